@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The one place that names the Debian packages the project needs.
+# Installs only what is missing, as root directly or through sudo.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config
+  # window layer
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # hardening: sanitizers and fuzzing
+  clang-14 libclang-rt-14-dev
+  # desktop integration checks and packaging
+  desktop-file-utils appstream dpkg-dev file
+  # fonts for rendering text offscreen, screenshots
+  fonts-dejavu-core xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
