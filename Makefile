@@ -13,7 +13,10 @@ SANITIZE_ENV = \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/sanitize/lsan.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test clean sanitize fuzz
+# Installation root; DESTDIR, when set, is put in front of it (staged installs).
+PREFIX ?= /usr/local
+
+.PHONY: all deps configure build run test clean sanitize fuzz install package
 
 all: build
 
@@ -31,6 +34,13 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, written into $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \

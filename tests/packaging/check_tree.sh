@@ -1,0 +1,36 @@
+# Checks an installed tree: check_tree <prefix-dir> <app-id>.
+# Sourced by the install and package tests; prints each fault and returns 1
+# if there was any.
+check_tree() {
+  local prefix=$1 id=$2 faults=0
+  local desktop=$prefix/share/applications/$id.desktop
+  local metainfo=$prefix/share/metainfo/$id.metainfo.xml
+
+  fault() { echo "FAIL: $*"; faults=$((faults + 1)); }
+
+  [[ -f $prefix/bin/virmeta && -x $prefix/bin/virmeta ]] ||
+    fault "no executable $prefix/bin/virmeta"
+  [[ -f $desktop ]] || fault "no desktop entry $desktop"
+  [[ -f $prefix/share/icons/hicolor/scalable/apps/$id.svg ]] ||
+    fault "no scalable icon $id.svg"
+  [[ -f $metainfo ]] || fault "no metainfo $metainfo"
+
+  if [[ -f $desktop ]]; then
+    # Exec must start a program this tree installs, Icon must name an icon
+    # in it, so a menu built from the tree can launch and show the program.
+    local exec icon
+    exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+    icon=$(sed -n 's/^Icon=//p' "$desktop")
+    [[ -n $exec && -x $prefix/bin/$exec ]] ||
+      fault "desktop entry runs '$exec', which is not in $prefix/bin"
+    [[ -n $icon ]] && compgen -G "$prefix/share/icons/hicolor/*/apps/$icon.*" >/dev/null ||
+      fault "desktop entry shows icon '$icon', which is not installed"
+  fi
+  if [[ -f $metainfo ]]; then
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+      fault "metainfo does not launch $id.desktop"
+    grep -q "<binary>virmeta</binary>" "$metainfo" ||
+      fault "metainfo does not provide the virmeta binary"
+  fi
+  return $((faults > 0))
+}
