@@ -1,0 +1,65 @@
+#pragma once
+
+// The system calls the text files make, behind one seam. Each wrapper calls
+// the system directly unless a test has asked for that call to fail, in which
+// case it returns the failure with the chosen errno instead. Only the text
+// file layer goes through here.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace rtl::sys {
+
+enum class Call {
+    Open,
+    Read,
+    Write,
+    Fsync,
+    Close,
+    Flock,
+    Fstat,
+    Fcntl,
+    Fchmod,
+    Rename,
+    Unlink,
+    RealPath,
+};
+
+inline constexpr int kCallCount = static_cast<int>(Call::RealPath) + 1;
+
+// The name of `call` ("open", "read", ...), for test output.
+const char* CallName(Call call) noexcept;
+
+// Thin wrappers: same arguments, results and errno as the calls they name.
+int Open(const char* path, int flags, mode_t mode = 0);
+ssize_t Read(int fd, void* buffer, std::size_t size);
+ssize_t Write(int fd, const void* buffer, std::size_t size);
+int Fsync(int fd);
+// Always releases `fd`, also when it reports a failure.
+int Close(int fd);
+int Flock(int fd, int operation);
+int Fstat(int fd, struct stat* status);
+int FcntlSetFlags(int fd, int flags);
+int FcntlGetFlags(int fd);
+int Fchmod(int fd, mode_t mode);
+int Rename(const char* from, const char* to);
+int Unlink(const char* path);
+// The absolute path with every symbolic link resolved, or nullopt with errno.
+std::optional<std::string> RealPath(const char* path);
+
+// Test hook: after `skip` further calls of `call` that go through, the next
+// one fails with `error` without reaching the system (a close still releases
+// the descriptor). One pending failure per call; a new request replaces it.
+void FailOnce(Call call, int error, int skip = 0);
+
+// Drops every pending failure.
+void ClearFailures() noexcept;
+
+// True while a requested failure of `call` has not happened yet.
+bool FailurePending(Call call) noexcept;
+
+}  // namespace rtl::sys

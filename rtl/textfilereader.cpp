@@ -1,0 +1,136 @@
+#include "rtl/textfilereader.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "rtl/inttext.h"
+#include "rtl/ioerror.h"
+#include "rtl/syscalls.h"
+
+namespace rtl {
+
+TextFileReader::TextFileReader(std::size_t bufferSize)
+    : capacity_(std::max(bufferSize, kMinBufferSize)),
+      buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_ + 1))
+{
+    pos_ = end_ = buffer_.get();
+    *end_ = kEndMark;
+}
+
+TextFileReader::~TextFileReader()
+{
+    if (fd_ >= 0) sys::Close(fd_);
+}
+
+void TextFileReader::Reset()
+{
+    if (fd_ >= 0) sys::Close(fd_);
+    fd_ = -1;
+    memory_ = {};
+    sourceDone_ = true;
+    pos_ = end_ = buffer_.get();
+    *end_ = kEndMark;
+}
+
+void TextFileReader::Open(const std::string& path)
+{
+    Reset();
+    if (path.find('\0') != std::string::npos) {
+        Record(kErrorInvalidFilename);
+        return;
+    }
+    // O_NONBLOCK so that opening a FIFO returns at once; it is refused below.
+    const int fd = sys::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        Record(InOutCodeFromErrno(errno));
+        return;
+    }
+    struct stat status {};
+    int code = 0;
+    if (sys::Fstat(fd, &status) != 0)
+        code = InOutCodeFromErrno(errno);
+    else if (!S_ISREG(status.st_mode))
+        code = kErrorAccessDenied;
+    else if (sys::Flock(fd, LOCK_SH | LOCK_NB) != 0)
+        code = InOutCodeFromErrno(errno);
+    if (code != 0) {
+        sys::Close(fd);
+        Record(code);
+        return;
+    }
+    fd_ = fd;
+    sourceDone_ = false;
+}
+
+void TextFileReader::OpenMemory(std::string_view bytes)
+{
+    Reset();
+    memory_ = bytes;
+    sourceDone_ = false;
+}
+
+void TextFileReader::Close()
+{
+    if (fd_ >= 0 && sys::Close(fd_) != 0) Record(InOutCodeFromErrno(errno));
+    fd_ = -1;
+    Reset();
+}
+
+std::size_t TextFileReader::Fetch(unsigned char* into, std::size_t size)
+{
+    if (fd_ < 0) {
+        const std::size_t n = std::min(size, memory_.size());
+        std::memcpy(into, memory_.data(), n);
+        memory_.remove_prefix(n);
+        return n;
+    }
+    for (;;) {
+        const ssize_t n = sys::Read(fd_, into, size);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno == EINTR) continue;
+        Record(InOutCodeFromErrno(errno));
+        return 0;
+    }
+}
+
+bool TextFileReader::Refill()
+{
+    if (sourceDone_) return false;
+    // Keep the unread bytes (at most a token's worth) at the front.
+    unsigned char* const base = buffer_.get();
+    const std::size_t kept = static_cast<std::size_t>(end_ - pos_);
+    if (kept != 0 && pos_ != base) std::memmove(base, pos_, kept);
+    pos_ = base;
+    end_ = base + kept;
+    const std::size_t got = Fetch(end_, capacity_ - kept);
+    end_ += got;
+    *end_ = kEndMark;
+    if (got == 0) sourceDone_ = true;
+    return got != 0;
+}
+
+void TextFileReader::EnsureToken()
+{
+    while (static_cast<std::size_t>(end_ - pos_) <= kMaxTokenLength && Refill()) {
+    }
+}
+
+std::int32_t TextFileReader::ReadTokenGeneral()
+{
+    // Collect the token: up to 32 bytes above 0x20; the guard byte stops it.
+    std::size_t length = 0;
+    while (length < kMaxTokenLength && pos_[length] > kBlankMax) ++length;
+    const std::string_view token(reinterpret_cast<const char*>(pos_), length);
+    pos_ += length;
+    // Convert it.
+    if (const std::optional<std::int32_t> value = ParseIntegerText(token)) return *value;
+    Record(kErrorInvalidNumber);
+    return 0;
+}
+
+}  // namespace rtl

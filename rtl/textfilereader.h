@@ -1,0 +1,161 @@
+#pragma once
+
+// Buffered reading of a text file, the way the table file reader needs it.
+//
+// Bytes come from a file (opened with a shared lock) or from memory, through
+// the same buffer and the same scanning code. The buffer is refilled in large
+// blocks and always ends in a 0x1A guard byte, so the scanners stop at the
+// buffer's end and at a real 0x1A with one test and tell the two apart only
+// then. Before a token is scanned, the whole token (at most 32 bytes) and the
+// byte after it are made contiguous, so a token never straddles a refill.
+//
+// Like the platform's text files, operations don't throw: each failure
+// records a code (see rtl/ioerror.h) that IOResult() hands back and clears.
+// A later failure replaces an earlier one.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+class TextFileReader final {
+public:
+    // Bytes read from the system in one call. Memory stays at this size
+    // whatever the size of the file.
+    static constexpr std::size_t kDefaultBufferSize = 128 * 1024;
+    // A token is cut after this many bytes; the rest is the next token.
+    static constexpr std::size_t kMaxTokenLength = 32;
+    // Smallest buffer that still holds a whole token and its stopping byte.
+    static constexpr std::size_t kMinBufferSize = kMaxTokenLength + 1;
+
+    // A reader with nothing open. `bufferSize` (at least kMinBufferSize) is
+    // the block size; tests pass small ones to exercise refills.
+    explicit TextFileReader(std::size_t bufferSize = kDefaultBufferSize);
+    ~TextFileReader();
+
+    TextFileReader(const TextFileReader&) = delete;
+    TextFileReader& operator=(const TextFileReader&) = delete;
+
+    // Opens the existing file `path` for reading, closing whatever was open.
+    // Takes a shared advisory lock without waiting: a file held for writing
+    // elsewhere fails to open. Anything but a regular file (a folder, a
+    // device, a FIFO, a socket) fails to open, and a FIFO never blocks.
+    // A failure records its code and leaves the reader closed.
+    void Open(const std::string& path);
+
+    // Reads `bytes` as if they were a file's content, closing whatever was
+    // open. `bytes` must outlive the reading.
+    void OpenMemory(std::string_view bytes);
+
+    // End test: true when no byte is left or the next byte is 0x1A. Never
+    // passes over anything, blanks included. A failed read records its code
+    // and counts as the end.
+    bool AtEnd()
+    {
+        while (pos_ == end_) {
+            if (!Refill()) return true;
+        }
+        return *pos_ == kEndMark;
+    }
+
+    // Number read: skips blanks (0x00-0x20 except 0x1A); at the end returns 0
+    // and records nothing. Otherwise takes a token of bytes above 0x20, at
+    // most 32 of them, leaving the byte that stops it unread, and converts it
+    // by ParseIntegerText. A malformed token records code 106 and returns 0;
+    // reading goes on after it.
+    std::int32_t ReadInteger()
+    {
+        // Skip blanks; the guard byte at the buffer's end stops the loop.
+        const unsigned char* p = pos_;
+        while (*p <= kBlankMax) {
+            if (*p == kEndMark) {
+                pos_ = p;
+                if (p != end_ || !Refill()) return 0;
+                p = pos_;
+                continue;
+            }
+            ++p;
+        }
+        pos_ = p;
+        // Make the token contiguous.
+        if (static_cast<std::size_t>(end_ - p) <= kMaxTokenLength && !sourceDone_) {
+            EnsureToken();
+            p = pos_;
+        }
+        // Fast path: optional sign, one to ten decimal digits, then a blank
+        // or the end. Anything else goes the general way.
+        const bool negative = *p == '-';
+        p += (*p == '-') | (*p == '+');
+        const unsigned char* const digits = p;
+        std::uint64_t magnitude = 0;
+        for (unsigned d; (d = static_cast<unsigned>(*p) - '0') < 10 && p - digits < 10; ++p)
+            magnitude = magnitude * 10 + d;
+        if (p != digits && *p <= kBlankMax && magnitude <= kMaxMagnitude + negative) {
+            pos_ = p;
+            return static_cast<std::int32_t>(negative ? 0u - static_cast<std::uint32_t>(magnitude)
+                                                      : static_cast<std::uint32_t>(magnitude));
+        }
+        return ReadTokenGeneral();
+    }
+
+    // Line skip: moves past the next LF, or to the end.
+    void SkipLine()
+    {
+        const unsigned char* p = pos_;
+        for (;;) {
+            const unsigned char c = *p;
+            if (c == '\n') {
+                pos_ = p + 1;
+                return;
+            }
+            if (c == kEndMark) {
+                pos_ = p;
+                if (p != end_ || !Refill()) return;
+                p = pos_;
+                continue;
+            }
+            ++p;
+        }
+    }
+
+    // Closes the file; a failing close records its code. Nothing open: no-op.
+    void Close();
+
+    // The last recorded code, 0 if none; clears it.
+    int IOResult() noexcept
+    {
+        const int code = result_;
+        result_ = 0;
+        return code;
+    }
+
+private:
+    static constexpr unsigned char kEndMark = 0x1A;
+    static constexpr unsigned char kBlankMax = 0x20;
+    static constexpr std::uint64_t kMaxMagnitude = 2147483647;
+
+    // Keeps the unread bytes, fetches more behind them; false if none came.
+    bool Refill();
+    // Refills until the unread bytes hold a whole token and its stopping byte.
+    void EnsureToken();
+    // Collects and converts a token the fast path did not take.
+    std::int32_t ReadTokenGeneral();
+    // Fetches up to `size` bytes at `into` from the file or the memory.
+    std::size_t Fetch(unsigned char* into, std::size_t size);
+    void Reset();
+    void Record(int code) noexcept { result_ = code; }
+
+    std::size_t capacity_;
+    std::unique_ptr<unsigned char[]> buffer_;  // capacity_ bytes and the guard
+    const unsigned char* pos_;
+    unsigned char* end_;
+    bool sourceDone_ = true;  // the source has nothing more to give
+    int fd_ = -1;
+    std::string_view memory_;  // the rest of the bytes when reading memory
+    int result_ = 0;
+};
+
+}  // namespace rtl

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+class tfunction;
+
+// Saves `table` to the file `path`, one line per row in row order: the
+// decimal texts of X, Y and R joined by single spaces, then CR LF.
+//
+// Returns false, touching nothing, when the file cannot be created (an empty
+// or invalid name, a missing folder, no access, a folder of that name, a lock
+// held elsewhere). Throws rtl::EInOutError, for the code of the failure, when
+// a write or the close fails; an existing file then keeps its old content.
+// Returns true once the file holds every row.
+bool WriteTableFile(const std::string& path, const tfunction& table);
+
+// The bytes WriteTableFile writes for `table`.
+std::string FormatTableText(const tfunction& table);
