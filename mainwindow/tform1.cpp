@@ -1,0 +1,173 @@
+#include "mainwindow/tform1.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include "ui_tform1.h"
+#include "rtl/strtoint.h"
+#include "table/rowtext.h"
+#include "table/tfunction.h"
+#include "ui/autosize.h"
+#include "ui/commandguard.h"
+#include "ui/designscale.h"
+#include "ui/edit.h"
+#include "ui/listbox.h"
+
+TForm1* Form1 = nullptr;
+std::unique_ptr<tfunction> CurrentTable;
+
+namespace {
+
+constexpr int kCapacity = 100;
+const QRect kOuterGeometry(312, 148, 721, 484);
+
+std::int32_t EditValue(const ui::TEdit& edit)
+{
+    return rtl::StrToInt(edit.text().toStdString());
+}
+
+int ScreenPixelsPerInch(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen != nullptr ? qRound(screen->logicalDotsPerInch()) : ui::kDesignPixelsPerInch;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : TForm1(0, parent) {}
+
+TForm1::TForm1(int pixelsPerInch, QWidget* parent)
+    : ui::TForm(parent), layout_(std::make_unique<Ui::TForm1>())
+{
+    // The window is reachable through Form1 while it is being built, as the
+    // commands and the table's hand-over expect.
+    Form1 = this;
+
+    layout_->setupUi(this);
+    Button2 = layout_->Button2;
+    Edit1 = layout_->Edit1;
+    Edit2 = layout_->Edit2;
+    Label1 = layout_->Label1;
+    Label2 = layout_->Label2;
+    ListBox1 = layout_->ListBox1;
+    Button1 = layout_->Button1;
+    Button3 = layout_->Button3;
+    Button4 = layout_->Button4;
+    MainMenu1 = layout_->MainMenu1;
+    N1 = layout_->N1;
+    ListBox2 = layout_->ListBox2;
+    Button5 = layout_->Button5;
+    N2 = layout_->N2;
+    N3 = layout_->N3;
+    N4 = layout_->N4;
+    N5 = layout_->N5;
+    Label3 = layout_->Label3;
+    Label4 = layout_->Label4;
+    Edit3 = layout_->Edit3;
+    Label5 = layout_->Label5;
+
+    UseButtonFaceBackground();
+    ui::ApplyDesignResolution(*this, *centralWidget(),
+                              pixelsPerInch > 0 ? pixelsPerInch : ScreenPixelsPerInch(*this));
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) {
+        ui::AutoSize(*label);
+    }
+    SetOuterGeometry(kOuterGeometry);
+    SetDefaultButton(Button2);
+
+    Wire(Button1, &TForm1::Button1Click);
+    Wire(Button2, &TForm1::Button2Click);
+    Wire(Button3, &TForm1::Button3Click);
+    Wire(Button4, &TForm1::Button4Click);
+    Wire(Button5, &TForm1::Button5Click);
+    Wire(N2, &TForm1::N2Click);
+    Wire(N3, &TForm1::N3Click);
+    Wire(N5, &TForm1::N5Click);
+
+    Edit1->setFocus(Qt::OtherFocusReason);
+    ui::RunCommand([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this) {
+        Form1 = nullptr;
+    }
+}
+
+void TForm1::PrintF(const tfunction& table)
+{
+    ListBox1->Clear();
+    for (std::int32_t i = 1; i <= table.Count(); ++i) {
+        ListBox1->Add(RowText(table.GetX(i), table.GetY(i), table.GetR(i)));
+    }
+}
+
+void TForm1::Button1Click(QObject* /*Sender*/)
+{
+    // Save arrives with the table file commands.
+}
+
+void TForm1::FormCreate(QObject* /*Sender*/)
+{
+    CurrentTable = std::make_unique<tfunction>(kCapacity);
+}
+
+void TForm1::Button2Click(QObject* /*Sender*/)
+{
+    const std::int32_t r = EditValue(*Edit3);
+    const std::int32_t y = EditValue(*Edit2);
+    const std::int32_t x = EditValue(*Edit1);
+    CurrentTable->Add(x, y, r);
+    PrintF(*CurrentTable);
+}
+
+void TForm1::Button3Click(QObject* /*Sender*/)
+{
+    // Load arrives with the table file commands.
+}
+
+void TForm1::Button4Click(QObject* /*Sender*/)
+{
+    ListBox1->Clear();
+    CurrentTable = std::make_unique<tfunction>(kCapacity);
+}
+
+void TForm1::Button5Click(QObject* /*Sender*/)
+{
+    CurrentTable->CopyOut(*Form1->ListBox2);
+    CurrentTable = std::make_unique<tfunction>(kCapacity);
+}
+
+void TForm1::N2Click(QObject* Sender)
+{
+    Button3Click(Sender);
+}
+
+void TForm1::N3Click(QObject* Sender)
+{
+    Button1Click(Sender);
+}
+
+void TForm1::N5Click(QObject* /*Sender*/)
+{
+    close();
+}
+
+void TForm1::Wire(QPushButton* button, Handler handler)
+{
+    connect(button, &QPushButton::clicked, this,
+            [this, button, handler] { ui::RunCommand([this, button, handler] { (this->*handler)(button); }); });
+}
+
+void TForm1::Wire(QAction* item, Handler handler)
+{
+    connect(item, &QAction::triggered, this,
+            [this, item, handler] { ui::RunCommand([this, item, handler] { (this->*handler)(item); }); });
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// The program's one window and its commands.
+//
+// The user types X, Y and R into Edit1, Edit2 and Edit3; Add (Button2 or
+// Enter) converts them, R first, appends the row to CurrentTable and lists
+// the table in ListBox1 through PrintF. Clear empties ListBox1 and replaces
+// the table; hand-over (Button5) lets the table append its row texts to
+// ListBox2, which nothing ever empties, and then replaces the table. Every
+// handler runs through the window layer's command guard, so whatever a
+// command throws ends in the error box and the window carries on.
+
+#include <memory>
+
+#include "ui/form.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QObject;
+class QPushButton;
+class tfunction;
+
+namespace Ui {
+class TForm1;
+}
+
+namespace ui {
+class TEdit;
+class TListBox;
+}
+
+class TForm1 final : public ui::TForm {
+    Q_OBJECT
+
+public:
+    // Builds the window from its layout description, fitted to the screen's
+    // resolution, wires the commands and runs FormCreate.
+    explicit TForm1(QWidget* parent = nullptr);
+    // As above, fitted to a screen of `pixelsPerInch` instead (0 or less:
+    // the screen's own).
+    explicit TForm1(int pixelsPerInch, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QPushButton* Button2;
+    ui::TEdit* Edit1;
+    ui::TEdit* Edit2;
+    QLabel* Label1;
+    QLabel* Label2;
+    ui::TListBox* ListBox1;
+    QPushButton* Button1;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QMenuBar* MainMenu1;
+    QMenu* N1;
+    ui::TListBox* ListBox2;
+    QPushButton* Button5;
+    QAction* N2;
+    QAction* N3;
+    QAction* N4;
+    QAction* N5;
+    QLabel* Label3;
+    QLabel* Label4;
+    ui::TEdit* Edit3;
+    QLabel* Label5;
+
+    // Empties ListBox1 and appends the row text of each row of `table`.
+    void PrintF(const tfunction& table);
+    // Save.
+    void Button1Click(QObject* Sender);
+    // Creates the first table.
+    void FormCreate(QObject* Sender);
+    // Add: converts R, Y, then X, appends the row and lists the table.
+    void Button2Click(QObject* Sender);
+    // Load.
+    void Button3Click(QObject* Sender);
+    // Clear: empties ListBox1 and replaces the table with an empty one.
+    void Button4Click(QObject* Sender);
+    // Hand-over: appends the rows to ListBox2, then replaces the table.
+    void Button5Click(QObject* Sender);
+    // Load, from the menu.
+    void N2Click(QObject* Sender);
+    // Save, from the menu.
+    void N3Click(QObject* Sender);
+    // Exit: closes the window, which ends the program.
+    void N5Click(QObject* Sender);
+
+private:
+    using Handler = void (TForm1::*)(QObject*);
+    void Wire(QPushButton* button, Handler handler);
+    void Wire(QAction* item, Handler handler);
+
+    std::unique_ptr<Ui::TForm1> layout_;
+};
+
+// The main window, set at start-up.
+extern TForm1* Form1;
+
+// The table the commands work on; always holds one table once the window
+// has been created.
+extern std::unique_ptr<tfunction> CurrentTable;

@@ -1,0 +1,41 @@
+#pragma once
+
+// The application object of the window layer. It owns Qt's application, runs
+// the message loop and knows the application's title, which the error box
+// shows as its caption. The program never sets a title of its own.
+
+#include <memory>
+
+class QApplication;
+class QString;
+
+namespace ui {
+
+// The default title for an executable at `executablePath`: its file name
+// without the directory and without everything from the first "." on, with
+// every character after the first in lower case ("/usr/bin/virmeta" ->
+// "virmeta", "C:\\X\\VirMeta.Exe" -> "Virmeta").
+QString DefaultTitle(const QString& executablePath);
+
+// The title of the running application: DefaultTitle of its executable.
+// Needs a Qt application object to exist.
+QString ApplicationTitle();
+
+class TApplication final {
+public:
+    // Initialises the application; `argc` and `argv` must outlive it.
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Runs the message loop until the main window is closed; returns the
+    // exit code.
+    int Run();
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+
+}  // namespace ui

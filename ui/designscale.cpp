@@ -1,0 +1,69 @@
+#include "ui/designscale.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include <QFontMetrics>
+#include <QRect>
+#include <QWidget>
+
+namespace ui {
+
+int MulDiv(int a, int b, int c) noexcept
+{
+    if (c == 0) {
+        return -1;
+    }
+    const std::int64_t product = std::int64_t{a} * b;
+    const std::int64_t half = std::abs(std::int64_t{c}) / 2;
+    const bool negative = (product < 0) != (c < 0);
+    const std::int64_t magnitude = (std::abs(product) + half) / std::abs(std::int64_t{c});
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+QFont DesignFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(kDesignFontPixels);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
+}
+
+QFont ScaledFont(int pixelsPerInch)
+{
+    QFont font = DesignFont();
+    font.setPixelSize(std::max(1, MulDiv(kDesignFontPixels, pixelsPerInch, kDesignPixelsPerInch)));
+    return font;
+}
+
+int TextHeight(const QFont& font)
+{
+    const int designHeight = QFontMetrics(DesignFont()).height();
+    return MulDiv(QFontMetrics(font).height(), kDesignTextHeight, designHeight);
+}
+
+QRect ScaleRect(const QRect& rect, int textHeight)
+{
+    return QRect(MulDiv(rect.x(), textHeight, kDesignTextHeight),
+                 MulDiv(rect.y(), textHeight, kDesignTextHeight),
+                 MulDiv(rect.width(), textHeight, kDesignTextHeight),
+                 MulDiv(rect.height(), textHeight, kDesignTextHeight));
+}
+
+void ApplyDesignResolution(QWidget& form, QWidget& controlParent, int pixelsPerInch)
+{
+    const QFont font = ScaledFont(pixelsPerInch);
+    form.setFont(font);
+    const int textHeight = TextHeight(font);
+    if (textHeight == kDesignTextHeight) {
+        return;
+    }
+    const auto controls = controlParent.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls) {
+        control->setGeometry(ScaleRect(control->geometry(), textHeight));
+    }
+}
+
+}  // namespace ui

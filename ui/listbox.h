@@ -1,0 +1,36 @@
+#pragma once
+
+#include <limits>
+#include <string>
+
+#include <QListWidget>
+
+#include "rtl/stringlist.h"
+
+namespace ui {
+
+// A plain list of text items, in the order appended, one selectable at a
+// time. Code below the window appends to it through rtl::StringList.
+class TListBox final : public QListWidget, public rtl::StringList {
+    Q_OBJECT
+
+public:
+    explicit TListBox(QWidget* parent = nullptr);
+
+    // Appends `text` (UTF-8) as the last item. Throws rtl::EStringListError
+    // "Unable to insert a line" when the list is at its item limit or cannot
+    // get the memory for the item; the list is then unchanged.
+    void Add(const std::string& text) override;
+
+    // Removes all items.
+    void Clear();
+
+    // The most items the list holds; at most the largest int.
+    int ItemLimit() const noexcept { return itemLimit_; }
+    void SetItemLimit(int limit) noexcept { itemLimit_ = limit; }
+
+private:
+    int itemLimit_ = std::numeric_limits<int>::max();
+};
+
+}  // namespace ui
