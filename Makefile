@@ -16,7 +16,7 @@ SANITIZE_ENV = \
 # Installation root; DESTDIR, when set, is put in front of it (staged installs).
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test clean sanitize fuzz install package
+.PHONY: all deps configure build run test clean sanitize fuzz install package screenshot
 
 all: build
 
@@ -41,6 +41,10 @@ install: build
 # The Debian package, written into $(BUILD).
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The README's picture: the real window after a few rows, drawn offscreen.
+screenshot: build
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/virmeta_screenshot docs/screenshot.png
 
 sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
