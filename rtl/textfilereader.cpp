@@ -16,10 +16,10 @@ namespace rtl {
 
 TextFileReader::TextFileReader(std::size_t bufferSize)
     : capacity_(std::max(bufferSize, kMinBufferSize)),
-      buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_ + 1))
+      buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_ + kPadding))
 {
     pos_ = end_ = buffer_.get();
-    *end_ = kEndMark;
+    MarkEnd();
 }
 
 TextFileReader::~TextFileReader()
@@ -34,7 +34,14 @@ void TextFileReader::Reset()
     memory_ = {};
     sourceDone_ = true;
     pos_ = end_ = buffer_.get();
+    MarkEnd();
+}
+
+void TextFileReader::MarkEnd() noexcept
+{
+    // Word loads may reach past the guard; give them defined bytes.
     *end_ = kEndMark;
+    std::memset(end_ + 1, 0, kPadding - 1);
 }
 
 void TextFileReader::Open(const std::string& path)
@@ -109,7 +116,7 @@ bool TextFileReader::Refill()
     end_ = base + kept;
     const std::size_t got = Fetch(end_, capacity_ - kept);
     end_ += got;
-    *end_ = kEndMark;
+    MarkEnd();
     if (got == 0) sourceDone_ = true;
     return got != 0;
 }

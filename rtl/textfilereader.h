@@ -13,8 +13,10 @@
 // records a code (see rtl/ioerror.h) that IOResult() hands back and clears.
 // A later failure replaces an earlier one.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,7 +68,7 @@ public:
     // most 32 of them, leaving the byte that stops it unread, and converts it
     // by ParseIntegerText. A malformed token records code 106 and returns 0;
     // reading goes on after it.
-    std::int32_t ReadInteger()
+    [[gnu::always_inline]] std::int32_t ReadInteger()
     {
         // Skip blanks; the guard byte at the buffer's end stops the loop.
         const unsigned char* p = pos_;
@@ -86,17 +88,26 @@ public:
             p = pos_;
         }
         // Fast path: optional sign, one to ten decimal digits, then a blank
-        // or the end. Anything else goes the general way.
-        const bool negative = *p == '-';
-        p += (*p == '-') | (*p == '+');
-        const unsigned char* const digits = p;
-        std::uint64_t magnitude = 0;
-        for (unsigned d; (d = static_cast<unsigned>(*p) - '0') < 10 && p - digits < 10; ++p)
-            magnitude = magnitude * 10 + d;
-        if (p != digits && *p <= kBlankMax && magnitude <= kMaxMagnitude + negative) {
-            pos_ = p;
-            return static_cast<std::int32_t>(negative ? 0u - static_cast<std::uint32_t>(magnitude)
-                                                      : static_cast<std::uint32_t>(magnitude));
+        // or the end. Eight bytes at a time: the digit run's length from the
+        // first byte that is not a digit, its value by multiplication.
+        // Anything else goes the general way.
+        if constexpr (std::endian::native == std::endian::little) {
+            const bool negative = *p == '-';
+            p += (*p == '-') | (*p == '+');
+            const std::uint64_t low = LoadWord(p);
+            const std::uint64_t high = LoadWord(p + 8);
+            const unsigned lowCount = DigitRunLength(low);
+            const unsigned highCount = lowCount == 8 ? DigitRunLength(high) : 0;
+            const unsigned count = lowCount + highCount;
+            if (lowCount != 0 && count <= 10 && p[count] <= kBlankMax) {
+                const std::uint64_t magnitude =
+                    DigitsValue(low, lowCount) * kPowersOfTen[highCount] + DigitsValue(high, highCount);
+                if (magnitude <= kMaxMagnitude + negative) {
+                    pos_ = p + count;
+                    return static_cast<std::int32_t>(negative ? 0u - static_cast<std::uint32_t>(magnitude)
+                                                              : static_cast<std::uint32_t>(magnitude));
+                }
+            }
         }
         return ReadTokenGeneral();
     }
@@ -136,6 +147,46 @@ private:
     static constexpr unsigned char kEndMark = 0x1A;
     static constexpr unsigned char kBlankMax = 0x20;
     static constexpr std::uint64_t kMaxMagnitude = 2147483647;
+    static constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100};
+    // Bytes readable past the end of the data, so that words load anywhere.
+    static constexpr std::size_t kPadding = 2 * sizeof(std::uint64_t) + 1;
+
+    static std::uint64_t LoadWord(const unsigned char* p) noexcept
+    {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+
+    // Number of leading bytes of `word` (first byte lowest) that are digits.
+    static unsigned DigitRunLength(std::uint64_t word) noexcept
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        // Per byte without carries: the high bit of the sums tells b >= 0x3A
+        // and b >= 0x30 for the low seven bits; a set high bit of b itself
+        // is never a digit.
+        const std::uint64_t low7 = word & ~kHigh;
+        const std::uint64_t aboveNine = low7 + 0x46 * kOnes;
+        const std::uint64_t atLeastZero = low7 + 0x50 * kOnes;
+        const std::uint64_t notDigit = (aboveNine | ~atLeastZero | word) & kHigh;
+        return static_cast<unsigned>(std::countr_zero(notDigit)) / 8;
+    }
+
+    // Value of the first `count` (0 to 8) digit bytes of `word`.
+    static std::uint64_t DigitsValue(std::uint64_t word, unsigned count) noexcept
+    {
+        // Move the digits to the top, zeros below them: leading zeros.
+        // Two half shifts, so that count 0 shifts everything out.
+        std::uint64_t digits = word - 0x3030303030303030u;
+        const unsigned shift = 4 * (8 - count);
+        digits = (digits << shift) << shift;
+        // Pairs, then fours, then eight digits.
+        digits = digits * 10 + (digits >> 8);
+        digits = ((digits & 0x000000FF000000FFu) * 0x000F424000000064u +
+                  ((digits >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u) >> 32;
+        return digits;
+    }
 
     // Keeps the unread bytes, fetches more behind them; false if none came.
     bool Refill();
@@ -146,10 +197,12 @@ private:
     // Fetches up to `size` bytes at `into` from the file or the memory.
     std::size_t Fetch(unsigned char* into, std::size_t size);
     void Reset();
+    // Puts the guard byte at end_, defined bytes after it.
+    void MarkEnd() noexcept;
     void Record(int code) noexcept { result_ = code; }
 
     std::size_t capacity_;
-    std::unique_ptr<unsigned char[]> buffer_;  // capacity_ bytes and the guard
+    std::unique_ptr<unsigned char[]> buffer_;  // capacity_ bytes, the guard, padding
     const unsigned char* pos_;
     unsigned char* end_;
     bool sourceDone_ = true;  // the source has nothing more to give
