@@ -132,8 +132,9 @@ TEST(TextFileReaderNumbers, AtEndGivesZeroWithoutError)
 
 TEST(TextFileReaderNumbers, ControlBytesAreBlanks)
 {
+    const std::string text("\x01" "8\x00" "9\x1f" "10", 7);
     rtl::TextFileReader reader;
-    reader.OpenMemory(std::string("\x01" "8\x00" "9\x1f" "10", 8));
+    reader.OpenMemory(text);
     EXPECT_EQ(reader.ReadInteger(), 8);
     EXPECT_EQ(reader.ReadInteger(), 9);
     EXPECT_EQ(reader.ReadInteger(), 10);
