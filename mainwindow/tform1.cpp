@@ -10,11 +10,15 @@
 #include "rtl/strtoint.h"
 #include "table/rowtext.h"
 #include "table/tfunction.h"
+#include "tablefile/loadtable.h"
+#include "tablefile/savetable.h"
 #include "ui/autosize.h"
 #include "ui/commandguard.h"
 #include "ui/designscale.h"
 #include "ui/edit.h"
 #include "ui/listbox.h"
+#include "ui/opendialog.h"
+#include "ui/savedialog.h"
 
 TForm1* Form1 = nullptr;
 std::unique_ptr<tfunction> CurrentTable;
@@ -49,6 +53,8 @@ TForm1::TForm1(int pixelsPerInch, QWidget* parent)
     // commands and the table's hand-over expect.
     Form1 = this;
 
+    OpenDialog1 = new ui::TOpenDialog(this);
+    SaveDialog1 = new ui::TSaveDialog(this);
     layout_->setupUi(this);
     Button2 = layout_->Button2;
     Edit1 = layout_->Edit1;
@@ -111,7 +117,9 @@ void TForm1::PrintF(const tfunction& table)
 
 void TForm1::Button1Click(QObject* /*Sender*/)
 {
-    // Save arrives with the table file commands.
+    if (CurrentTable->Count() != 0) {
+        SaveTable(*CurrentTable);
+    }
 }
 
 void TForm1::FormCreate(QObject* /*Sender*/)
@@ -130,7 +138,15 @@ void TForm1::Button2Click(QObject* /*Sender*/)
 
 void TForm1::Button3Click(QObject* /*Sender*/)
 {
-    // Load arrives with the table file commands.
+    try {
+        LoadTable(CurrentTable);
+    } catch (...) {
+        // The table was replaced before the error; the list must not go on
+        // showing rows it no longer holds.
+        PrintF(*CurrentTable);
+        throw;
+    }
+    PrintF(*CurrentTable);
 }
 
 void TForm1::Button4Click(QObject* /*Sender*/)

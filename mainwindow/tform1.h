@@ -6,7 +6,10 @@
 // Enter) converts them, R first, appends the row to CurrentTable and lists
 // the table in ListBox1 through PrintF. Clear empties ListBox1 and replaces
 // the table; hand-over (Button5) lets the table append its row texts to
-// ListBox2, which nothing ever empties, and then replaces the table. Every
+// ListBox2, which nothing ever empties, and then replaces the table. Save and
+// Load (Button1 and N3, Button3 and N2) run SaveTable and LoadTable on the
+// file chosen in SaveDialog1 or OpenDialog1; after a load, even one that
+// failed part-way, PrintF lists what the table now holds. Every
 // handler runs through the window layer's command guard, so whatever a
 // command throws ends in the error box and the window carries on.
 
@@ -29,6 +32,8 @@ class TForm1;
 namespace ui {
 class TEdit;
 class TListBox;
+class TOpenDialog;
+class TSaveDialog;
 }
 
 class TForm1 final : public ui::TForm {
@@ -43,6 +48,8 @@ public:
     explicit TForm1(int pixelsPerInch, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    ui::TOpenDialog* OpenDialog1;
+    ui::TSaveDialog* SaveDialog1;
     QPushButton* Button2;
     ui::TEdit* Edit1;
     ui::TEdit* Edit2;
@@ -67,13 +74,15 @@ public:
 
     // Empties ListBox1 and appends the row text of each row of `table`.
     void PrintF(const tfunction& table);
-    // Save.
+    // Save: writes a table that has rows to the file chosen in SaveDialog1;
+    // an empty table shows no dialog.
     void Button1Click(QObject* Sender);
     // Creates the first table.
     void FormCreate(QObject* Sender);
     // Add: converts R, Y, then X, appends the row and lists the table.
     void Button2Click(QObject* Sender);
-    // Load.
+    // Load: reads the file chosen in OpenDialog1 into a new table and lists
+    // it, also when the load ends with an error.
     void Button3Click(QObject* Sender);
     // Clear: empties ListBox1 and replaces the table with an empty one.
     void Button4Click(QObject* Sender);

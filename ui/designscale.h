@@ -5,8 +5,7 @@
 // height follows the resolution, and when the scaled font's text height is
 // not 16 every control's position and size follow the text height.
 
-#include <QFont>
-
+class QFont;
 class QRect;
 class QWidget;
 

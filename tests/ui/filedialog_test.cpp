@@ -1,0 +1,140 @@
+#include "ui/filedialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "tests/ui/filedialogdriver.h"
+#include "ui/opendialog.h"
+#include "ui/savedialog.h"
+
+namespace {
+
+// A home folder of the test's own, with or without a documents folder.
+class HomeFolder final {
+public:
+    explicit HomeFolder(bool withDocuments) : oldHome_(qgetenv("HOME"))
+    {
+        qputenv("HOME", QFile::encodeName(dir_.path()));
+        if (withDocuments) {
+            QDir(dir_.path()).mkdir(QStringLiteral("Documents"));
+        }
+    }
+    ~HomeFolder() { qputenv("HOME", oldHome_); }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldHome_;
+};
+
+TEST(PresetFileNameTest, IsInTheDocumentsFolder)
+{
+    HomeFolder home(true);
+    EXPECT_EQ(ui::PresetFileName(), home.Path(QStringLiteral("Documents/таблица.txt")));
+}
+
+TEST(PresetFileNameTest, IsInTheHomeFolderWithoutADocumentsFolder)
+{
+    HomeFolder home(false);
+    EXPECT_EQ(ui::PresetFileName(), home.Path(QStringLiteral("таблица.txt")));
+}
+
+// A window owning both dialogs, under a fresh home folder.
+class FileDialogTest : public testing::Test {
+protected:
+    HomeFolder home{true};
+    QWidget owner;
+    ui::TOpenDialog* open = new ui::TOpenDialog(&owner);
+    ui::TSaveDialog* save = new ui::TSaveDialog(&owner);
+    testing_dialogs::FileDialogDriver driver;
+};
+
+TEST_F(FileDialogTest, BothStartWithThePreset)
+{
+    EXPECT_EQ(open->FileName(), ui::PresetFileName());
+    EXPECT_EQ(save->FileName(), ui::PresetFileName());
+}
+
+TEST_F(FileDialogTest, OpensOnTheHeldNameAsQtsOwnModalDialog)
+{
+    driver.Cancel();
+    driver.Cancel();
+    EXPECT_FALSE(open->Execute());
+    EXPECT_FALSE(save->Execute());
+    ASSERT_EQ(driver.Dialogs().size(), 2);
+    for (const testing_dialogs::SeenDialog& seen : driver.Dialogs()) {
+        EXPECT_EQ(seen.startName, ui::PresetFileName());
+        EXPECT_EQ(seen.fileMode, QFileDialog::AnyFile);
+        EXPECT_TRUE(seen.options.testFlag(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+        EXPECT_TRUE(seen.defaultSuffix.isEmpty());
+        EXPECT_LE(seen.nameFilters.size(), 1) << "no filter beyond Qt's own all-files entry";
+    }
+    EXPECT_EQ(driver.Dialogs()[0].acceptMode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(driver.Dialogs()[1].acceptMode, QFileDialog::AcceptSave);
+    EXPECT_TRUE(driver.Dialogs()[1].options.testFlag(QFileDialog::DontConfirmOverwrite));
+}
+
+TEST_F(FileDialogTest, TitleIsQtsOwn)
+{
+    driver.Cancel();
+    open->Execute();
+    QFileDialog plain;
+    plain.setOption(QFileDialog::DontUseNativeDialog);
+    ASSERT_EQ(driver.Dialogs().size(), 1);
+    EXPECT_EQ(driver.Dialogs()[0].title, plain.windowTitle());
+}
+
+TEST_F(FileDialogTest, CancelKeepsTheName)
+{
+    driver.Confirm(home.Path(QStringLiteral("first.txt")));
+    ASSERT_TRUE(save->Execute());
+    driver.Cancel();
+    EXPECT_FALSE(save->Execute());
+    EXPECT_EQ(save->FileName(), home.Path(QStringLiteral("first.txt")));
+}
+
+TEST_F(FileDialogTest, ConfirmedChoiceBecomesTheFullPathAndTheNextStart)
+{
+    const QString chosen = home.Path(QStringLiteral("new.txt"));
+    driver.Confirm(chosen);
+    EXPECT_TRUE(save->Execute());
+    EXPECT_EQ(save->FileName(), chosen);
+    EXPECT_EQ(open->FileName(), ui::PresetFileName()) << "the names are independent";
+
+    driver.Cancel();
+    save->Execute();
+    ASSERT_EQ(driver.Dialogs().size(), 2);
+    EXPECT_EQ(driver.Dialogs()[1].startName, chosen);
+}
+
+TEST_F(FileDialogTest, OpenAcceptsAFileThatDoesNotExist)
+{
+    const QString missing = home.Path(QStringLiteral("Documents/missing.txt"));
+    driver.Confirm(missing);
+    EXPECT_TRUE(open->Execute());
+    EXPECT_EQ(open->FileName(), missing);
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(FileDialogTest, SaveTakesAnExistingFileWithoutAsking)
+{
+    const QString existing = home.Path(QStringLiteral("old.txt"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+    file.close();
+
+    driver.Confirm(existing);
+    EXPECT_TRUE(save->Execute());
+    EXPECT_EQ(driver.Questions(), 0);
+    EXPECT_EQ(driver.Stuck(), 0);
+    EXPECT_EQ(save->FileName(), existing);
+}
+
+}  // namespace
