@@ -9,9 +9,9 @@
 // ListBox2, which nothing ever empties, and then replaces the table. Save and
 // Load (Button1 and N3, Button3 and N2) run SaveTable and LoadTable on the
 // file chosen in SaveDialog1 or OpenDialog1; after a load, even one that
-// failed part-way, PrintF lists what the table now holds. Every
-// handler runs through the window layer's command guard, so whatever a
-// command throws ends in the error box and the window carries on.
+// failed part-way, PrintF lists what the table now holds. Every handler runs
+// through the window layer's command guard, so whatever a command throws ends
+// in the error box and the window carries on.
 
 #include <memory>
 
