@@ -187,6 +187,17 @@ TEST_F(TextFileWriterTest, DeviceIsWrittenInPlace)
     EXPECT_EQ(writer.IOResult(), 0);
 }
 
+TEST_F(TextFileWriterTest, DeviceThatCannotBlockFailsToCreate)
+{
+    rtl::sys::FailOnce(rtl::sys::Call::Fcntl, EBADF, 1);
+    rtl::TextFileWriter writer;
+    writer.Rewrite("/dev/null");
+    EXPECT_EQ(writer.IOResult(), 1000 + EBADF);
+    EXPECT_FALSE(rtl::sys::FailurePending(rtl::sys::Call::Fcntl));
+    writer.Write("x");
+    EXPECT_EQ(writer.IOResult(), 103);
+}
+
 TEST_F(TextFileWriterTest, FailedWriteKeepsTheOldFileAtTheClose)
 {
     const std::string path = folder / "table.txt";
