@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "table/tfunction.h"
+#include "tests/ui/listitems.h"
 #include "ui/application.h"
 #include "ui/designscale.h"
 #include "ui/edit.h"
@@ -26,14 +27,7 @@
 
 namespace {
 
-QStringList Items(const QListWidget& list)
-{
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i) {
-        items.append(list.item(i)->text());
-    }
-    return items;
-}
+using testing_lists::Items;
 
 // The main window, shown and active, with its error box captured.
 class TForm1Test : public testing::Test {

@@ -18,20 +18,14 @@
 #include "mainwindow/tform1.h"
 #include "rtl/syscalls.h"
 #include "tests/ui/filedialogdriver.h"
+#include "tests/ui/listitems.h"
 #include "ui/edit.h"
 #include "ui/errorbox.h"
 #include "ui/listbox.h"
 
 namespace testing_window {
 
-inline QStringList Items(const QListWidget& list)
-{
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i) {
-        items.append(list.item(i)->text());
-    }
-    return items;
-}
+using testing_lists::Items;
 
 class WindowTest : public testing::Test {
 protected:

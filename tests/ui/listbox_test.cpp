@@ -3,17 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "rtl/exception.h"
+#include "tests/ui/listitems.h"
 
 namespace {
 
-QStringList Items(const QListWidget& list)
-{
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i) {
-        items.append(list.item(i)->text());
-    }
-    return items;
-}
+using testing_lists::Items;
 
 TEST(ListBoxTest, AppendsUtf8TextsInOrder)
 {
