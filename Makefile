@@ -16,7 +16,7 @@ SANITIZE_ENV = \
 # Installation root; DESTDIR, when set, is put in front of it (staged installs).
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test clean sanitize fuzz install package screenshot
+.PHONY: all deps configure build run test clean sanitize fuzz install package screenshot bench-startup
 
 all: build
 
@@ -61,3 +61,7 @@ fuzz: deps
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+
+# Start-up to first paint against a plain Qt window, whole processes.
+bench-startup: build
+	bench/startup/measure.sh $(BUILD)

@@ -9,7 +9,7 @@ packages=(
   # window layer
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine time
   # hardening: sanitizers and fuzzing
   clang-14 libclang-rt-14-dev
   # desktop integration checks and packaging
