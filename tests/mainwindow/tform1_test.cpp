@@ -514,4 +514,29 @@ TEST_F(TForm1Test, LabelsNameTheirEditsAndListsCarryTheirHeadings)
               QStringLiteral("Таблица №2"));
 }
 
+TEST_F(TForm1Test, ButtonsAndMenuItemsAreNamedByTheirCaptions)
+{
+    const std::pair<QWidget*, const char*> buttons[] = {
+        {form->Button2, "Добавить"}, {form->Button1, "Сохранить"}, {form->Button3, "Загрузить"},
+        {form->Button4, "Очистить"}, {form->Button5, "Оставить вектор в покое"}};
+    for (const auto& [button, caption] : buttons) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(caption));
+    }
+
+    QAccessibleInterface* menuBar = QAccessible::queryAccessibleInterface(form->MainMenu1);
+    ASSERT_NE(menuBar, nullptr);
+    ASSERT_EQ(menuBar->childCount(), 1);
+    EXPECT_EQ(menuBar->child(0)->text(QAccessible::Name), QStringLiteral("Файл"));
+
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(form->N1);
+    ASSERT_NE(menu, nullptr);
+    QStringList names;
+    for (int i = 0; i < menu->childCount(); ++i) {
+        if (menu->child(i)->role() != QAccessible::Separator) names.append(menu->child(i)->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names, QStringList({QStringLiteral("Загрузить"), QStringLiteral("Сохранить"), QStringLiteral("Выход")}));
+}
+
 }  // namespace
