@@ -19,10 +19,12 @@ struct Pending {
 };
 
 std::array<Pending, kCallCount> pending;
+CallObserver observer = nullptr;
 
 // True when `call` is to fail now; sets errno for the caller.
 bool Injected(Call call) noexcept
 {
+    if (observer != nullptr) observer(call);
     Pending& p = pending[static_cast<std::size_t>(call)];
     if (p.error == 0) return false;
     if (p.skip > 0) {
@@ -153,6 +155,11 @@ void ClearFailures() noexcept
 bool FailurePending(Call call) noexcept
 {
     return pending[static_cast<std::size_t>(call)].error != 0;
+}
+
+void ObserveCalls(CallObserver callObserver) noexcept
+{
+    observer = callObserver;
 }
 
 }  // namespace rtl::sys

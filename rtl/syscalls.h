@@ -62,4 +62,9 @@ void ClearFailures() noexcept;
 // True while a requested failure of `call` has not happened yet.
 bool FailurePending(Call call) noexcept;
 
+// Test hook: `observer` is told of every call before it is made (or made to
+// fail); nullptr stops it.
+using CallObserver = void (*)(Call call);
+void ObserveCalls(CallObserver observer) noexcept;
+
 }  // namespace rtl::sys

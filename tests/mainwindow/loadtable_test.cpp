@@ -208,7 +208,7 @@ TEST_F(LoadTableTest, EmptyFileGivesAnEmptyTableAndList)
     EXPECT_TRUE(errors.Texts().isEmpty());
 }
 
-TEST_F(LoadTableTest, BusyCursorIsNotShownWithTheDialogAndIsRestoredAfter)
+TEST_F(LoadTableTest, BusyCursorIsShownForTheFileOnlyAndRestoredAfter)
 {
     const QString good = Path(QStringLiteral("good.txt"));
     const QString bad = Path(QStringLiteral("bad.txt"));
@@ -216,6 +216,7 @@ TEST_F(LoadTableTest, BusyCursorIsNotShownWithTheDialogAndIsRestoredAfter)
     WriteFile(bad, "1 2 z\r\n");
     dialogs.Confirm(good);
     dialogs.Confirm(bad);
+    testing_window::CursorDuringCalls::Start();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QTest::mouseClick(form->Button3, Qt::LeftButton);
@@ -223,6 +224,8 @@ TEST_F(LoadTableTest, BusyCursorIsNotShownWithTheDialogAndIsRestoredAfter)
     ASSERT_EQ(dialogs.Dialogs().size(), 2);
     EXPECT_FALSE(dialogs.Dialogs()[0].busyCursor);
     EXPECT_FALSE(dialogs.Dialogs()[1].busyCursor);
+    EXPECT_GT(testing_window::CursorDuringCalls::busy, 0);
+    EXPECT_EQ(testing_window::CursorDuringCalls::idle, 0) << "a file call ran without the busy cursor";
     EXPECT_EQ(errors.Texts(), QStringList{QStringLiteral("Invalid numeric input.")});
 }
 

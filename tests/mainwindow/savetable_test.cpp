@@ -170,11 +170,12 @@ TEST_F(SaveTableTest, TheTwoDialogsKeepTheirOwnNames)
     EXPECT_EQ(form->OpenDialog1->FileName(), Path(QStringLiteral("other.txt")));
 }
 
-TEST_F(SaveTableTest, BusyCursorIsNotShownWithTheDialogAndIsRestoredAfter)
+TEST_F(SaveTableTest, BusyCursorIsShownForTheFileOnlyAndRestoredAfter)
 {
     AddRow(1, 2, 3);
     dialogs.Confirm(Path(QStringLiteral("a.txt")));
     dialogs.Confirm(QStringLiteral("/dev/full"));
+    testing_window::CursorDuringCalls::Start();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QTest::mouseClick(form->Button1, Qt::LeftButton);
@@ -182,6 +183,8 @@ TEST_F(SaveTableTest, BusyCursorIsNotShownWithTheDialogAndIsRestoredAfter)
     ASSERT_EQ(dialogs.Dialogs().size(), 2);
     EXPECT_FALSE(dialogs.Dialogs()[0].busyCursor);
     EXPECT_FALSE(dialogs.Dialogs()[1].busyCursor);
+    EXPECT_GT(testing_window::CursorDuringCalls::busy, 0);
+    EXPECT_EQ(testing_window::CursorDuringCalls::idle, 0) << "a file call ran without the busy cursor";
     EXPECT_EQ(errors.Texts().size(), 1);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -25,6 +26,24 @@
 
 namespace testing_window {
 
+// Counts the text files' system calls made with and without the busy cursor.
+struct CursorDuringCalls {
+    static void Start()
+    {
+        busy = idle = 0;
+        rtl::sys::ObserveCalls(&Observe);
+    }
+
+    static void Observe(rtl::sys::Call /*call*/)
+    {
+        const QCursor* cursor = QApplication::overrideCursor();
+        ++(cursor != nullptr && cursor->shape() == Qt::WaitCursor ? busy : idle);
+    }
+
+    static inline int busy = 0;
+    static inline int idle = 0;
+};
+
 using testing_lists::Items;
 
 class WindowTest : public testing::Test {
@@ -40,6 +59,7 @@ protected:
     void TearDown() override
     {
         rtl::sys::ClearFailures();
+        rtl::sys::ObserveCalls(nullptr);
         form.reset();
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor was left on";
     }
