@@ -257,7 +257,7 @@ int Smoke()
     const std::int64_t scanned = SumWithFscanf(path);
     std::printf("rows %lld, tight sum %lld, fscanf sum %lld\n", static_cast<long long>(rows),
                 static_cast<long long>(tight), static_cast<long long>(scanned));
-    return rows == kLoadedTableCapacity && tight == scanned ? 0 : 1;
+    return rows == kTableCapacity && tight == scanned ? 0 : 1;
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ std::unique_ptr<tfunction> CurrentTable;
 
 namespace {
 
-constexpr int kCapacity = 100;
 const QRect kOuterGeometry(312, 148, 721, 484);
 
 std::int32_t EditValue(const ui::TEdit& edit)
@@ -124,7 +123,7 @@ void TForm1::Button1Click(QObject* /*Sender*/)
 
 void TForm1::FormCreate(QObject* /*Sender*/)
 {
-    CurrentTable = std::make_unique<tfunction>(kCapacity);
+    CurrentTable = std::make_unique<tfunction>(kTableCapacity);
 }
 
 void TForm1::Button2Click(QObject* /*Sender*/)
@@ -152,13 +151,13 @@ void TForm1::Button3Click(QObject* /*Sender*/)
 void TForm1::Button4Click(QObject* /*Sender*/)
 {
     ListBox1->Clear();
-    CurrentTable = std::make_unique<tfunction>(kCapacity);
+    CurrentTable = std::make_unique<tfunction>(kTableCapacity);
 }
 
 void TForm1::Button5Click(QObject* /*Sender*/)
 {
     CurrentTable->CopyOut(*Form1->ListBox2);
-    CurrentTable = std::make_unique<tfunction>(kCapacity);
+    CurrentTable = std::make_unique<tfunction>(kTableCapacity);
 }
 
 void TForm1::N2Click(QObject* Sender)

@@ -12,6 +12,9 @@ namespace rtl {
 class StringList;
 }
 
+// Every table the program makes has room for this many rows.
+inline constexpr std::int32_t kTableCapacity = 100;
+
 class tfunction {
 public:
     // A table with room for `capacity` rows; 0 or less gives a table that

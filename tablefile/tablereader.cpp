@@ -37,7 +37,7 @@ bool ReadTableFile(const std::string& path, std::unique_ptr<tfunction>& table)
     rtl::TextFileReader reader;
     reader.Open(path);
     if (reader.IOResult() != 0) return false;
-    table = std::make_unique<tfunction>(kLoadedTableCapacity);
+    table = std::make_unique<tfunction>(kTableCapacity);
     ReadRecords(reader, *table);
     return true;
 }

@@ -6,9 +6,6 @@
 
 class tfunction;
 
-// Capacity of the table that a load fills.
-inline constexpr int kLoadedTableCapacity = 100;
-
 // Loads the table file `path`.
 //
 // Returns false, leaving `table` as it was, when the file cannot be opened:

@@ -104,7 +104,7 @@ class TableTextTest : public testing::TestWithParam<Case> {};
 
 TEST_P(TableTextTest, ReadsRowsAndError)
 {
-    tfunction table(kLoadedTableCapacity);
+    tfunction table(kTableCapacity);
     int code = 0;
     try {
         ReadTableText(GetParam().bytes, table);
@@ -120,7 +120,7 @@ TEST_P(TableTextTest, FileReadsLikeItsBytes)
 {
     TempFolder folder;
     WriteBytes(folder / "table.txt", GetParam().bytes);
-    auto table = std::make_unique<tfunction>(kLoadedTableCapacity);
+    auto table = std::make_unique<tfunction>(kTableCapacity);
     table->Add(-1, -1, -1);
     const tfunction* old = table.get();
     int code = 0;
@@ -131,7 +131,7 @@ TEST_P(TableTextTest, FileReadsLikeItsBytes)
     }
     EXPECT_EQ(code, GetParam().code);
     ASSERT_NE(table.get(), old);
-    EXPECT_EQ(table->Capacity(), kLoadedTableCapacity);
+    EXPECT_EQ(table->Capacity(), kTableCapacity);
     EXPECT_EQ(RowsOf(*table), GetParam().rows);
 }
 
@@ -142,7 +142,7 @@ class TableFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        table = std::make_unique<tfunction>(kLoadedTableCapacity);
+        table = std::make_unique<tfunction>(kTableCapacity);
         table->Add(5, 6, 7);
         old = table.get();
     }
@@ -231,7 +231,7 @@ TEST_P(TableFileLoadFault, EndsWithTheCodeOfTheFailedCall)
     const LoadFault& c = GetParam();
     TempFolder folder;
     WriteBytes(folder / "table.txt", c.bytes);
-    auto table = std::make_unique<tfunction>(kLoadedTableCapacity);
+    auto table = std::make_unique<tfunction>(kTableCapacity);
     table->Add(5, 6, 7);
     const tfunction* old = table.get();
 

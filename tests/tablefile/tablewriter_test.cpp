@@ -33,7 +33,7 @@ constexpr std::int32_t kMax = 2147483647;
 
 std::unique_ptr<tfunction> TableOf(const Rows& rows)
 {
-    auto table = std::make_unique<tfunction>(kLoadedTableCapacity);
+    auto table = std::make_unique<tfunction>(kTableCapacity);
     for (const Row& row : rows) table->Add(row[0], row[1], row[2]);
     return table;
 }
@@ -103,7 +103,7 @@ TEST(TableRoundTrip, FullTableReadsBackUnchanged)
     ASSERT_TRUE(ReadTableFile(folder / "table.txt", loaded));
     EXPECT_EQ(RowsOf(*loaded), FullTable());
 
-    tfunction fromText(kLoadedTableCapacity);
+    tfunction fromText(kTableCapacity);
     ReadTableText(FormatTableText(*table), fromText);
     EXPECT_EQ(RowsOf(fromText), FullTable());
 }
