@@ -16,25 +16,19 @@
 #include "rtl/textfilewriter.h"
 #include "table/tfunction.h"
 #include "tests/rtl/tempfolder.h"
+#include "tests/tablefile/rows.h"
 
 namespace {
 
 using testing_files::TempFolder;
 using testing_files::WriteBytes;
 
-using Row = std::array<std::int32_t, 3>;
-using Rows = std::vector<Row>;
-
-constexpr std::int32_t kMin = -2147483647 - 1;
-constexpr std::int32_t kMax = 2147483647;
-
-Rows RowsOf(const tfunction& table)
-{
-    Rows rows;
-    for (std::int32_t i = 1; i <= table.Count(); ++i)
-        rows.push_back({table.GetX(i), table.GetY(i), table.GetR(i)});
-    return rows;
-}
+using testing_rows::kMax;
+using testing_rows::kMin;
+using testing_rows::Row;
+using testing_rows::Rows;
+using testing_rows::RowsOf;
+using testing_rows::TableOf;
 
 // Lines "i i+1 i+2" for i = 1..count, CR LF each, with `bad` in place of the
 // X of line `badLine` (1-based; 0: none).

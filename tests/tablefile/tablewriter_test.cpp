@@ -18,6 +18,7 @@
 #include "tablefile/tablereader.h"
 #include "table/tfunction.h"
 #include "tests/rtl/tempfolder.h"
+#include "tests/tablefile/rows.h"
 
 namespace {
 
@@ -25,26 +26,12 @@ using testing_files::ReadBytes;
 using testing_files::TempFolder;
 using testing_files::WriteBytes;
 
-using Row = std::array<std::int32_t, 3>;
-using Rows = std::vector<Row>;
-
-constexpr std::int32_t kMin = -2147483647 - 1;
-constexpr std::int32_t kMax = 2147483647;
-
-std::unique_ptr<tfunction> TableOf(const Rows& rows)
-{
-    auto table = std::make_unique<tfunction>(kTableCapacity);
-    for (const Row& row : rows) table->Add(row[0], row[1], row[2]);
-    return table;
-}
-
-Rows RowsOf(const tfunction& table)
-{
-    Rows rows;
-    for (std::int32_t i = 1; i <= table.Count(); ++i)
-        rows.push_back({table.GetX(i), table.GetY(i), table.GetR(i)});
-    return rows;
-}
+using testing_rows::kMax;
+using testing_rows::kMin;
+using testing_rows::Row;
+using testing_rows::Rows;
+using testing_rows::RowsOf;
+using testing_rows::TableOf;
 
 // 100 rows whose texts have every length from 1 to 11 bytes.
 Rows FullTable()
