@@ -1,4 +1,4 @@
-#include "tablefile/loadtable.h"
+#include "mainwindow/loadtable.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "tablefile/savetable.h"
+#include "mainwindow/savetable.h"
 
 #include <sys/file.h>
 

@@ -1,4 +1,4 @@
-#include "tablefile/loadtable.h"
+#include "mainwindow/loadtable.h"
 
 #include <string>
 
