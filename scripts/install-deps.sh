@@ -14,6 +14,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   # desktop integration checks and packaging
   desktop-file-utils appstream dpkg-dev file
+  # maintainer tool: packaging/icons/render.sh (the build only copies its PNGs)
+  librsvg2-bin
   # fonts for rendering text offscreen, screenshots
   fonts-dejavu-core xvfb xauth
 )

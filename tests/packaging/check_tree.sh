@@ -15,6 +15,17 @@ check_tree() {
     fault "no scalable icon $id.svg"
   [[ -f $metainfo ]] || fault "no metainfo $metainfo"
 
+  # Each fixed size is a PNG of exactly that size, so no SVG plugin is needed.
+  local size png
+  for size in 16 24 32 48 64 128 256; do
+    png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+    if [[ ! -f $png ]]; then
+      fault "no ${size}px icon $png"
+    elif ! file -b "$png" | grep -q "^PNG image data, $size x $size,"; then
+      fault "${size}px icon is $(file -b "$png")"
+    fi
+  done
+
   if [[ -f $desktop ]]; then
     # Exec must start a program this tree installs, Icon must name an icon
     # in it, so a menu built from the tree can launch and show the program.
