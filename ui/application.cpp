@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QString>
 
+#include "ui/nosettings.h"
+#include "ui/qtenvironment.h"
+
 namespace ui {
 
 QString DefaultTitle(const QString& executablePath)
@@ -27,9 +30,13 @@ QString ApplicationTitle()
     return DefaultTitle(QCoreApplication::applicationFilePath());
 }
 
-TApplication::TApplication(int& argc, char** argv)
-    : app_(std::make_unique<QApplication>(argc, argv))
+TApplication::TApplication(int argc, char** argv)
+    : programName_(argc > 0 && argv[0] != nullptr ? argv[0] : "")
 {
+    ChooseQtEnvironment();
+    KeepNoSettings();
+    qtArgv_[0] = programName_.data();
+    app_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
 }
 
 TApplication::~TApplication() = default;

@@ -3,8 +3,14 @@
 // The application object of the window layer. It owns Qt's application, runs
 // the message loop and knows the application's title, which the error box
 // shows as its caption. The program never sets a title of its own.
+//
+// The program takes no command line and keeps nothing between runs: Qt is
+// given the program's name alone, never the arguments after it (Qt's own
+// options such as -reverse or -platform are not read; its environment
+// variables still are), and QSettings reaches no file.
 
 #include <memory>
+#include <string>
 
 class QApplication;
 class QString;
@@ -23,8 +29,10 @@ QString ApplicationTitle();
 
 class TApplication final {
 public:
-    // Initialises the application; `argc` and `argv` must outlive it.
-    TApplication(int& argc, char** argv);
+    // Initialises the application from the program's name, argv[0]; the
+    // other arguments are ignored. Chooses Qt's environment first (see
+    // ui/qtenvironment.h) and keeps QSettings away from every file.
+    TApplication(int argc, char** argv);
     ~TApplication();
 
     TApplication(const TApplication&) = delete;
@@ -35,6 +43,9 @@ public:
     int Run();
 
 private:
+    std::string programName_;
+    int qtArgc_ = 1;
+    char* qtArgv_[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> app_;
 };
 

@@ -1,0 +1,42 @@
+#include "ui/qtenvironment.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace ui {
+
+namespace {
+
+bool IsSet(const QProcessEnvironment& environment, const char* name)
+{
+    return !environment.value(QString::fromLatin1(name)).isEmpty();
+}
+
+bool IsWaylandSession(const QProcessEnvironment& environment)
+{
+    return IsSet(environment, "WAYLAND_DISPLAY") ||
+           environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
+}
+
+}  // namespace
+
+std::vector<EnvironmentSetting> QtEnvironmentChoices(const QProcessEnvironment& environment)
+{
+    std::vector<EnvironmentSetting> choices;
+    if (!IsSet(environment, "QT_ENABLE_HIGHDPI_SCALING")) {
+        choices.push_back({"QT_ENABLE_HIGHDPI_SCALING", "0"});
+    }
+    if (!IsSet(environment, "QT_QPA_PLATFORM") && IsWaylandSession(environment) && IsSet(environment, "DISPLAY")) {
+        choices.push_back({"QT_QPA_PLATFORM", "xcb"});
+    }
+    return choices;
+}
+
+void ChooseQtEnvironment()
+{
+    for (const EnvironmentSetting& choice : QtEnvironmentChoices(QProcessEnvironment::systemEnvironment())) {
+        qputenv(choice.name.constData(), choice.value);
+    }
+}
+
+}  // namespace ui
