@@ -6,8 +6,10 @@ class QFocusEvent;
 
 namespace ui {
 
-// A single-line edit box that selects all its text when it receives the
-// focus other than by a mouse click.
+// A single-line edit box with no length limit that selects all its text
+// whenever it receives the focus other than by a mouse click: by Tab, from
+// the program, when its window becomes active again (after the error box or
+// another window) and when a menu closes.
 class TEdit final : public QLineEdit {
     Q_OBJECT
 

@@ -157,6 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"Letter", "12a", false, ""}),
     [](const testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
 
+TEST_F(TForm1Test, ReadsATextBeyondQtsDefaultLengthWhole)
+{
+    TypeRow(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"));
+    form->Edit1->setText(QString(40000, QLatin1Char(' ')) + QLatin1Char('5'));
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(errors.Texts().isEmpty());
+    EXPECT_EQ(Items(*form->ListBox1), QStringList{QStringLiteral("5 - 2 - 3")});
+}
+
 TEST_F(TForm1Test, NamesRBeforeXWhenBothAreInvalid)
 {
     AddRow(QStringLiteral("bad x"), QStringLiteral("2"), QStringLiteral("bad r"));
