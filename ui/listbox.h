@@ -7,10 +7,16 @@
 
 #include "rtl/stringlist.h"
 
+class QFocusEvent;
+class QPaintEvent;
+
 namespace ui {
 
 // A plain list of text items, in the order appended, one selectable at a
-// time. Code below the window appends to it through rtl::StringList.
+// time. Each item is as high as the font's line height; a text wider than
+// the list is cut with an ellipsis, so only the vertical scroll bar ever
+// shows. A list that has the focus shows it even when it is empty. Code below
+// the window appends to it through rtl::StringList.
 class TListBox final : public QListWidget, public rtl::StringList {
     Q_OBJECT
 
@@ -28,6 +34,11 @@ public:
     // The most items the list holds; at most the largest int.
     int ItemLimit() const noexcept { return itemLimit_; }
     void SetItemLimit(int limit) noexcept { itemLimit_ = limit; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int itemLimit_ = std::numeric_limits<int>::max();

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QWidget>
+
 #include "rtl/exception.h"
 #include "tests/ui/listitems.h"
+#include "ui/designscale.h"
 
 namespace {
 
@@ -54,6 +62,97 @@ TEST(ListBoxTest, ClearRemovesAllItemsAndMakesRoomAgain)
     EXPECT_EQ(list.count(), 0);
     list.Add("2");
     EXPECT_EQ(Items(list), QStringList({QStringLiteral("2")}));
+}
+
+class ListBoxFontTest : public testing::TestWithParam<int> {};
+
+TEST_P(ListBoxFontTest, ItemsAreOneLineOfTheFontHigh)
+{
+    const QFont font = ui::ScaledFont(GetParam());
+    ui::TListBox list;
+    list.setFont(font);
+    list.resize(237, 267);
+    for (const char* text : {"1 - 2 - 3", "4 - 5 - 6", "7 - 8 - 9"}) {
+        list.Add(text);
+    }
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const int line = QFontMetrics(font).height();
+    EXPECT_EQ(list.visualItemRect(list.item(0)).height(), line);
+    EXPECT_EQ(list.visualItemRect(list.item(2)).top() - list.visualItemRect(list.item(0)).top(), 2 * line);
+    if (GetParam() == ui::kDesignPixelsPerInch) {
+        EXPECT_EQ(line, 16) << "the design font's line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, ListBoxFontTest, testing::Values(96, 120, 144, 192));
+
+// A list as large as the window's lists, in the design font.
+class ListBoxShownTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(300, 300);
+        list = new ui::TListBox(&window);
+        other = new ui::TListBox(&window);
+        list->setFont(ui::DesignFont());
+        list->setGeometry(0, 0, 237, 267);
+        other->setGeometry(240, 0, 50, 50);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void Fill(int rows, const char* text)
+    {
+        for (int i = 0; i < rows; ++i) {
+            list->Add(text);
+        }
+        QApplication::processEvents();
+    }
+
+    // The last row is whole between the list's top and bottom edges.
+    bool LastItemInView() const
+    {
+        const QRect row = list->visualItemRect(list->item(list->count() - 1));
+        return row.top() >= 0 && row.bottom() < list->viewport()->height();
+    }
+
+    QWidget window;
+    ui::TListBox* list = nullptr;
+    ui::TListBox* other = nullptr;
+};
+
+TEST_F(ListBoxShownTest, SixteenRowsFitAndTheSeventeenthBringsTheVerticalBar)
+{
+    Fill(16, "1 - 2 - 3");
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    Fill(1, "1 - 2 - 3");
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+}
+
+TEST_F(ListBoxShownTest, WideRowsBringNoHorizontalBar)
+{
+    Fill(20, "-2147483648 - -2147483648 - -2147483648");
+    ASSERT_GT(QFontMetrics(list->font()).horizontalAdvance(list->item(0)->text()), list->viewport()->width());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    list->scrollToBottom();
+    EXPECT_TRUE(LastItemInView()) << "the bottom row is hidden";
+    EXPECT_EQ(list->item(19)->text(), QStringLiteral("-2147483648 - -2147483648 - -2147483648"));
+}
+
+TEST_F(ListBoxShownTest, AnEmptyListShowsTheFocus)
+{
+    other->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }));
+    const QImage without = list->grab().toImage();
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    const QImage with = list->grab().toImage();
+    EXPECT_NE(with, without) << "nothing shows that the empty list has the focus";
+
+    other->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }));
+    EXPECT_EQ(list->grab().toImage(), without) << "the focus frame stayed after the focus left";
 }
 
 }  // namespace
