@@ -133,6 +133,8 @@ void TForm1::Button2Click(QObject* /*Sender*/)
     const std::int32_t x = EditValue(*Edit1);
     CurrentTable->Add(x, y, r);
     PrintF(*CurrentTable);
+    // The row just added, the last one, is the one the user looks for.
+    ListBox1->scrollToBottom();
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/)
@@ -142,10 +144,10 @@ void TForm1::Button3Click(QObject* /*Sender*/)
     } catch (...) {
         // The table was replaced before the error; the list must not go on
         // showing rows it no longer holds.
-        PrintF(*CurrentTable);
+        ListFromFirstRow();
         throw;
     }
-    PrintF(*CurrentTable);
+    ListFromFirstRow();
 }
 
 void TForm1::Button4Click(QObject* /*Sender*/)
@@ -173,6 +175,12 @@ void TForm1::N3Click(QObject* Sender)
 void TForm1::N5Click(QObject* /*Sender*/)
 {
     close();
+}
+
+void TForm1::ListFromFirstRow()
+{
+    PrintF(*CurrentTable);
+    ListBox1->scrollToTop();
 }
 
 void TForm1::Wire(QPushButton* button, Handler handler)

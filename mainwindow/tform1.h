@@ -79,10 +79,11 @@ public:
     void Button1Click(QObject* Sender);
     // Creates the first table.
     void FormCreate(QObject* Sender);
-    // Add: converts R, Y, then X, appends the row and lists the table.
+    // Add: converts R, Y, then X, appends the row and lists the table with
+    // its last row in view.
     void Button2Click(QObject* Sender);
     // Load: reads the file chosen in OpenDialog1 into a new table and lists
-    // it, also when the load ends with an error.
+    // it from its first row, also when the load ends with an error.
     void Button3Click(QObject* Sender);
     // Clear: empties ListBox1 and replaces the table with an empty one.
     void Button4Click(QObject* Sender);
@@ -97,6 +98,8 @@ public:
 
 private:
     using Handler = void (TForm1::*)(QObject*);
+    // Lists CurrentTable with its first row in view.
+    void ListFromFirstRow();
     void Wire(QPushButton* button, Handler handler);
     void Wire(QAction* item, Handler handler);
 

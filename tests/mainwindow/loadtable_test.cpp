@@ -57,6 +57,28 @@ TEST_P(LoadTest, ReplacesTheTableWithTheFilesRowsAndListsThem)
     EXPECT_TRUE(errors.Texts().isEmpty());
 }
 
+TEST_P(LoadTest, ListsTheLoadedRowsFromTheFirst)
+{
+    for (int i = 1; i <= 30; ++i) {
+        AddRow(i, 0, 0);
+    }
+    const QString path = Path(QStringLiteral("rows.txt"));
+    QByteArray rows;
+    for (int i = 1; i <= 30; ++i) {
+        rows += QByteArray::number(100 + i) + " 0 0\r\n";
+    }
+    WriteFile(path, rows);
+    const QRect first = form->ListBox1->visualItemRect(form->ListBox1->item(0));
+    ASSERT_LT(first.top(), 0) << "the first row was in view before the load";
+
+    dialogs.Confirm(path);
+    Load();
+
+    ASSERT_EQ(form->ListBox1->count(), 30);
+    EXPECT_EQ(form->ListBox1->item(0)->text(), QStringLiteral("101 - 0 - 0"));
+    EXPECT_EQ(form->ListBox1->visualItemRect(form->ListBox1->item(0)).top(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Commands, LoadTest, testing::ValuesIn(kLoadCommands),
                          [](const testing::TestParamInfo<LoadCommand>& info) { return info.param.name; });
 

@@ -259,6 +259,23 @@ TEST_F(TForm1Test, TheHundredAndFirstRowIsDropped)
     EXPECT_TRUE(errors.Texts().isEmpty());
 }
 
+// Whether row `row` (from 1) of ListBox1 lies whole between its edges.
+bool RowInView(const ui::TListBox& list, int row)
+{
+    const QRect rect = list.visualItemRect(list.item(row - 1));
+    return rect.top() >= 0 && rect.bottom() < list.viewport()->height();
+}
+
+TEST_F(TForm1Test, TheRowJustAddedIsInView)
+{
+    for (int i = 1; i <= 40; ++i) {
+        AddRow(QString::number(i), QStringLiteral("0"), QStringLiteral("0"));
+        ASSERT_EQ(form->ListBox1->count(), i);
+        EXPECT_TRUE(RowInView(*form->ListBox1, i)) << "row " << i << " was added out of sight";
+    }
+    EXPECT_FALSE(RowInView(*form->ListBox1, 1));
+}
+
 TEST_F(TForm1Test, HandOverKeepsListBox1UntilTheNextAdd)
 {
     AddRow(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
