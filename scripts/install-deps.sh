@@ -13,7 +13,9 @@ packages=(
   # hardening: sanitizers and fuzzing
   clang-14 libclang-rt-14-dev
   # desktop integration checks and packaging
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
+  # manual page
+  scdoc
   # maintainer tool: packaging/icons/render.sh (the build only copies its PNGs)
   librsvg2-bin
   # fonts for rendering text offscreen, screenshots

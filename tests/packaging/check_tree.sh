@@ -26,6 +26,17 @@ check_tree() {
     fi
   done
 
+  # Manual page and changelog gzip-compressed, as man and Debian expect.
+  local doc
+  for doc in share/man/man1/virmeta.1.gz share/doc/virmeta/changelog.gz; do
+    if [[ ! -f $prefix/$doc ]]; then
+      fault "no $doc"
+    elif ! gzip -t "$prefix/$doc" 2>/dev/null; then
+      fault "$doc is not gzip-compressed"
+    fi
+  done
+  [[ -f $prefix/share/doc/virmeta/copyright ]] || fault "no share/doc/virmeta/copyright"
+
   if [[ -f $desktop ]]; then
     # Exec must start a program this tree installs, Icon must name an icon
     # in it, so a menu built from the tree can launch and show the program.

@@ -28,8 +28,46 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # Depends is computed from the binary, so it names the libraries it links.
 depends=$(field Depends)
 echo "Depends: $depends"
-for library in libc6 libqt6widgets6; do
+# libqt6gui6 also carries the xcb platform plugin that Qt loads at run time.
+for library in libc6 libqt6widgets6 libqt6gui6; do
   [[ $depends =~ (^|[ ,])$library([ ,]|$) ]] ||
     { echo "FAIL: Depends does not name $library"; status=1; }
 done
+recommends=$(field Recommends)
+echo "Recommends: $recommends"
+for package in qt6-translations-l10n libxcursor1; do
+  [[ $recommends =~ (^|[ ,])$package([ ,]|$) ]] ||
+    { echo "FAIL: Recommends does not name $package"; status=1; }
+done
+
+# The changelog names this release, on the day the metainfo gives it.
+doc=$scratch/root/usr/share/doc/virmeta
+if [[ -f $doc/changelog.gz ]]; then
+  gzip -dc "$doc/changelog.gz" >"$scratch/changelog"
+  version=$(dpkg-parsechangelog -l "$scratch/changelog" -SVersion)
+  date=$(date -u -d "$(dpkg-parsechangelog -l "$scratch/changelog" -SDate)" +%F)
+  [[ $version == "$(field Version)" ]] ||
+    { echo "FAIL: changelog is for $version, the package is $(field Version)"; status=1; }
+  metainfo=$scratch/root/usr/share/metainfo/$id.metainfo.xml
+  release=$(grep -o -m1 '<release [^>]*>' "$metainfo" || true)
+  [[ $release == *"version=\"$version\""* && $release == *"date=\"$date\""* ]] ||
+    { echo "FAIL: metainfo's newest release is '$release', the changelog's $version of $date"; status=1; }
+fi
+
+# copyright: machine-readable, holder and licence text exactly as in LICENSE.
+copyright=$doc/copyright
+license=$(dirname "$0")/../../LICENSE
+if [[ -f $copyright ]]; then
+  head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    { echo "FAIL: copyright is not in the machine-readable format"; status=1; }
+  holder=$(sed -n 's/^Copyright (c) //p' "$license")
+  grep -qx "Copyright: $holder" "$copyright" ||
+    { echo "FAIL: copyright does not name '$holder'"; status=1; }
+  # The stand-alone License paragraph, unfolded, against LICENSE's text.
+  awk 'BEGIN { RS = ""; FS = "\n" } $1 ~ /^License: / && NF > 1 {
+         for (i = 2; i <= NF; i++) print ($i == " ." ? "" : substr($i, 2)) }' "$copyright" >"$scratch/license"
+  sed '1,/^Copyright (c) /d' "$license" | sed '1{/^$/d}' >"$scratch/license.expected"
+  [[ -s $scratch/license.expected ]] && diff -u "$scratch/license.expected" "$scratch/license" ||
+    { echo "FAIL: copyright's licence text differs from LICENSE"; status=1; }
+fi
 exit $status
