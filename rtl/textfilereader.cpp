@@ -10,16 +10,18 @@
 
 #include "rtl/inttext.h"
 #include "rtl/ioerror.h"
+#include "rtl/readprogress.h"
 #include "rtl/syscalls.h"
 
 namespace rtl {
 
-TextFileReader::TextFileReader(std::size_t bufferSize)
-    : capacity_(std::max(bufferSize, kMinBufferSize)),
-      buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_ + kPadding))
+TextFileReader::TextFileReader(std::size_t bufferSize, ScanPath path)
+    : maxBlock_(std::max(bufferSize, kMinBufferSize)),
+      pos_(idle_),
+      end_(idle_),
+      path_(ScanPathSupported(path) ? path : FastestScanPath()),
+      skip_(plainlines::SkipperFor(path_))
 {
-    pos_ = end_ = buffer_.get();
-    MarkEnd();
 }
 
 TextFileReader::~TextFileReader()
@@ -33,13 +35,31 @@ void TextFileReader::Reset()
     fd_ = -1;
     memory_ = {};
     sourceDone_ = true;
+    stopped_ = false;
+    fetched_ = 0;
+    sourceSize_ = 0;
+    pos_ = end_ = idle_;
+}
+
+void TextFileReader::Start(std::uint64_t size)
+{
+    // One byte more than the source, so that its end shows in the first
+    // block; never less than a token needs, never more than asked for.
+    block_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, kMinBufferSize, maxBlock_));
+    if (allocated_ < block_) {
+        buffer_ = std::make_unique_for_overwrite<unsigned char[]>(block_ + kPadding);
+        allocated_ = block_;
+    }
     pos_ = end_ = buffer_.get();
     MarkEnd();
+    sourceSize_ = size;
+    sourceDone_ = false;
+    if (progress_ != nullptr) progress_->Opened(size);
 }
 
 void TextFileReader::MarkEnd() noexcept
 {
-    // Word loads may reach past the guard; give them defined bytes.
+    // Loads may reach past the guard; give them defined bytes.
     *end_ = kEndMark;
     std::memset(end_ + 1, 0, kPadding - 1);
 }
@@ -71,14 +91,14 @@ void TextFileReader::Open(const std::string& path)
         return;
     }
     fd_ = fd;
-    sourceDone_ = false;
+    Start(static_cast<std::uint64_t>(status.st_size));
 }
 
 void TextFileReader::OpenMemory(std::string_view bytes)
 {
     Reset();
     memory_ = bytes;
-    sourceDone_ = false;
+    Start(bytes.size());
 }
 
 void TextFileReader::Close()
@@ -108,15 +128,22 @@ std::size_t TextFileReader::Fetch(unsigned char* into, std::size_t size)
 bool TextFileReader::Refill()
 {
     if (sourceDone_) return false;
+    if (progress_ != nullptr && progress_->StopRequested()) {
+        stopped_ = true;
+        sourceDone_ = true;
+        return false;
+    }
     // Keep the unread bytes (at most a token's worth) at the front.
     unsigned char* const base = buffer_.get();
     const std::size_t kept = static_cast<std::size_t>(end_ - pos_);
     if (kept != 0 && pos_ != base) std::memmove(base, pos_, kept);
     pos_ = base;
     end_ = base + kept;
-    const std::size_t got = Fetch(end_, capacity_ - kept);
+    const std::size_t got = Fetch(end_, block_ - kept);
     end_ += got;
     MarkEnd();
+    fetched_ += got;
+    if (progress_ != nullptr) progress_->Fetched(fetched_);
     if (got == 0) sourceDone_ = true;
     return got != 0;
 }

@@ -9,6 +9,11 @@
 // then. Before a token is scanned, the whole token (at most 32 bytes) and the
 // byte after it are made contiguous, so a token never straddles a refill.
 //
+// The buffer is sized to the source, up to the block size, when a source is
+// opened, and kept for the next one; a small file or text costs a small
+// buffer. Where no values are wanted, PassPlainRecords lets the vector path
+// of rtl/scanpath.h pass over whole lines at once.
+//
 // Like the platform's text files, operations don't throw: each failure
 // records a code (see rtl/ioerror.h) that IOResult() hands back and clears.
 // A later failure replaces an earlier one.
@@ -21,7 +26,12 @@
 #include <string>
 #include <string_view>
 
+#include "rtl/plainlines.h"
+#include "rtl/scanpath.h"
+
 namespace rtl {
+
+class ReadProgress;
 
 class TextFileReader final {
 public:
@@ -34,8 +44,10 @@ public:
     static constexpr std::size_t kMinBufferSize = kMaxTokenLength + 1;
 
     // A reader with nothing open. `bufferSize` (at least kMinBufferSize) is
-    // the block size; tests pass small ones to exercise refills.
-    explicit TextFileReader(std::size_t bufferSize = kDefaultBufferSize);
+    // the largest block read at once; tests pass small ones to exercise
+    // refills. `path` is the code PassPlainRecords runs; one this CPU cannot
+    // run falls back to the fastest one it can.
+    explicit TextFileReader(std::size_t bufferSize = kDefaultBufferSize, ScanPath path = FastestScanPath());
     ~TextFileReader();
 
     TextFileReader(const TextFileReader&) = delete;
@@ -51,6 +63,37 @@ public:
     // Reads `bytes` as if they were a file's content, closing whatever was
     // open. `bytes` must outlive the reading.
     void OpenMemory(std::string_view bytes);
+
+    // Shares how far the reading has got with `progress` (nullptr: nobody),
+    // from the next Open or OpenMemory on; a stop requested there ends the
+    // reading at the next refill, as if the source had ended, without
+    // recording anything. `progress` must outlive the reading.
+    void ShareProgress(ReadProgress* progress) noexcept { progress_ = progress; }
+
+    // True once a requested stop has ended the reading.
+    bool Stopped() const noexcept { return stopped_; }
+
+    // Bytes of the source passed so far: the offset of the next unread byte.
+    std::uint64_t Position() const noexcept
+    {
+        return fetched_ - static_cast<std::uint64_t>(end_ - pos_);
+    }
+
+    // The source's size when it was opened (a file's size, a text's length).
+    std::uint64_t SourceSize() const noexcept { return sourceSize_; }
+
+    // The path PassPlainRecords runs.
+    ScanPath Path() const noexcept { return path_; }
+
+    // Where a record begins (at the start, or just after a line skip): moves
+    // past the plain lines ahead in the buffer (see rtl/plainlines.h), each
+    // a record that three number reads and a line skip would read without an
+    // error. For a reader that drops the values. Never refills and never
+    // records anything; the scalar path passes nothing.
+    void PassPlainRecords() noexcept
+    {
+        if (skip_ != nullptr) pos_ = skip_(pos_);
+    }
 
     // End test: true when no byte is left or the next byte is 0x1A. Never
     // passes over anything, blanks included. A failed read records its code
@@ -148,8 +191,9 @@ private:
     static constexpr unsigned char kBlankMax = 0x20;
     static constexpr std::uint64_t kMaxMagnitude = 2147483647;
     static constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100};
-    // Bytes readable past the end of the data, so that words load anywhere.
-    static constexpr std::size_t kPadding = 2 * sizeof(std::uint64_t) + 1;
+    // The guard byte and the bytes after it that word loads and the plain
+    // line skippers may read.
+    static constexpr std::size_t kPadding = 64;
 
     static std::uint64_t LoadWord(const unsigned char* p) noexcept
     {
@@ -196,18 +240,29 @@ private:
     std::int32_t ReadTokenGeneral();
     // Fetches up to `size` bytes at `into` from the file or the memory.
     std::size_t Fetch(unsigned char* into, std::size_t size);
+    // Makes the source of `size` bytes the one to read.
+    void Start(std::uint64_t size);
     void Reset();
     // Puts the guard byte at end_, defined bytes after it.
     void MarkEnd() noexcept;
     void Record(int code) noexcept { result_ = code; }
 
-    std::size_t capacity_;
-    std::unique_ptr<unsigned char[]> buffer_;  // capacity_ bytes, the guard, padding
+    std::size_t maxBlock_;      // the largest block asked for
+    std::size_t block_ = 0;     // the block for the current source
+    std::size_t allocated_ = 0; // room in buffer_ before its padding
+    std::unique_ptr<unsigned char[]> buffer_;
+    unsigned char idle_[kPadding] = {kEndMark};  // the buffer while nothing is open
     const unsigned char* pos_;
     unsigned char* end_;
     bool sourceDone_ = true;  // the source has nothing more to give
+    bool stopped_ = false;
     int fd_ = -1;
     std::string_view memory_;  // the rest of the bytes when reading memory
+    std::uint64_t fetched_ = 0;
+    std::uint64_t sourceSize_ = 0;
+    ReadProgress* progress_ = nullptr;
+    ScanPath path_;
+    plainlines::Skipper skip_;
     int result_ = 0;
 };
 

@@ -8,43 +8,70 @@
 
 namespace {
 
-void ThrowIfRecorded(rtl::TextFileReader& reader)
+// Ends the reading: where it stopped, then the file closed. Only a clean
+// end tests the close; after an error or a stop its result goes unread.
+LoadOutcome End(rtl::TextFileReader& reader, LoadEnd end, int code = 0)
 {
-    if (const int code = reader.IOResult(); code != 0) throw rtl::MakeInOutError(code);
+    const LoadOutcome outcome{end, code, reader.Position()};
+    reader.Close();
+    reader.IOResult();
+    return outcome;
 }
 
-void ReadRecords(rtl::TextFileReader& reader, tfunction& table)
+LoadOutcome ReadRecords(rtl::TextFileReader& reader, tfunction& table)
 {
     for (;;) {
+        // Past the rows kept, only errors matter: plain lines hold none.
+        if (table.Count() >= table.Capacity()) reader.PassPlainRecords();
         const bool end = reader.AtEnd();
-        ThrowIfRecorded(reader);
+        if (reader.Stopped()) return End(reader, LoadEnd::Stopped);
+        if (const int code = reader.IOResult(); code != 0) return End(reader, LoadEnd::Failed, code);
         if (end) break;
         const std::int32_t x = reader.ReadInteger();
         const std::int32_t y = reader.ReadInteger();
         const std::int32_t r = reader.ReadInteger();
         reader.SkipLine();
-        ThrowIfRecorded(reader);
+        if (reader.Stopped()) return End(reader, LoadEnd::Stopped);
+        if (const int code = reader.IOResult(); code != 0) return End(reader, LoadEnd::Failed, code);
         table.Add(x, y, r);
     }
+    const std::uint64_t position = reader.Position();
     reader.Close();
-    ThrowIfRecorded(reader);
+    const int code = reader.IOResult();
+    return {code == 0 ? LoadEnd::Finished : LoadEnd::Failed, code, position};
 }
 
 }  // namespace
 
+LoadOutcome LoadTableFile(const std::string& path, tfunction& table, const LoadOptions& options)
+{
+    rtl::TextFileReader reader(options.bufferSize, options.path);
+    reader.ShareProgress(options.progress);
+    reader.Open(path);
+    if (const int code = reader.IOResult(); code != 0) return {LoadEnd::NotOpened, code, 0};
+    return ReadRecords(reader, table);
+}
+
+LoadOutcome LoadTableText(std::string_view bytes, tfunction& table, const LoadOptions& options)
+{
+    rtl::TextFileReader reader(options.bufferSize, options.path);
+    reader.ShareProgress(options.progress);
+    reader.OpenMemory(bytes);
+    return ReadRecords(reader, table);
+}
+
 bool ReadTableFile(const std::string& path, std::unique_ptr<tfunction>& table)
 {
-    rtl::TextFileReader reader;
-    reader.Open(path);
-    if (reader.IOResult() != 0) return false;
-    table = std::make_unique<tfunction>(kTableCapacity);
-    ReadRecords(reader, *table);
+    auto loaded = std::make_unique<tfunction>(kTableCapacity);
+    const LoadOutcome outcome = LoadTableFile(path, *loaded);
+    if (outcome.end == LoadEnd::NotOpened) return false;
+    table = std::move(loaded);
+    if (outcome.end == LoadEnd::Failed) throw rtl::MakeInOutError(outcome.code);
     return true;
 }
 
 void ReadTableText(std::string_view bytes, tfunction& table)
 {
-    rtl::TextFileReader reader;
-    reader.OpenMemory(bytes);
-    ReadRecords(reader, table);
+    const LoadOutcome outcome = LoadTableText(bytes, table);
+    if (outcome.end == LoadEnd::Failed) throw rtl::MakeInOutError(outcome.code);
 }
