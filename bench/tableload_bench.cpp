@@ -31,6 +31,8 @@
 
 #include "rtl/exception.h"
 #include "rtl/inttostr.h"
+#include "rtl/ioerror.h"
+#include "rtl/scanpath.h"
 #include "table/tfunction.h"
 #include "tablefile/tablereader.h"
 
@@ -90,12 +92,25 @@ void ResetPeakMemory()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The code under test: a whole load; the result is the rows kept.
+// The code under test: a whole load as the Load command runs it, on the
+// fastest path; the result is the rows kept.
 std::int64_t LoadWithTableFile(const std::string& path)
 {
     std::unique_ptr<tfunction> table;
     if (!ReadTableFile(path, table)) return -1;
     return table->Count();
+}
+
+// The same load on a chosen path; the result is the rows kept.
+template <rtl::ScanPath path>
+std::int64_t LoadOnPath(const std::string& file)
+{
+    tfunction table(kTableCapacity);
+    LoadOptions options;
+    options.path = path;
+    const LoadOutcome outcome = LoadTableFile(file, table, options);
+    if (outcome.end != LoadEnd::Finished) throw rtl::MakeInOutError(outcome.code);
+    return table.Count();
 }
 
 std::int64_t SumWithFscanf(const std::string& path)
@@ -152,6 +167,9 @@ using Parser = std::int64_t (*)(const std::string&);
 
 const std::map<std::string, Parser, std::less<>> kParsers = {
     {"tablefile", LoadWithTableFile},
+    {"scalar", LoadOnPath<rtl::ScanPath::Scalar>},
+    {"sse2", LoadOnPath<rtl::ScanPath::Sse2>},
+    {"avx2", LoadOnPath<rtl::ScanPath::Avx2>},
     {"fscanf", SumWithFscanf},
     {"tight", SumWithTightParser},
 };
@@ -207,7 +225,7 @@ void RunLoad(benchmark::State& state, Parser parser, std::size_t mib)
 void RegisterLoads()
 {
     for (std::size_t mib : {std::size_t{1}, std::size_t{64}, std::size_t{256}}) {
-        for (const char* name : {"tablefile", "tight", "fscanf"}) {
+        for (const char* name : {"scalar", "sse2", "avx2", "tight", "fscanf"}) {
             const Parser parser = kParsers.find(name)->second;
             benchmark::RegisterBenchmark(("Load/" + std::string(name) + "/" + std::to_string(mib) + "MiB").c_str(),
                                          [parser, mib](benchmark::State& state) { RunLoad(state, parser, mib); })
