@@ -1,5 +1,7 @@
 #include "rtl/syscalls.h"
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -42,16 +44,22 @@ const char* CallName(Call call) noexcept
 {
     switch (call) {
     case Call::Open: return "open";
+    case Call::OpenTmpFile: return "open O_TMPFILE";
     case Call::Read: return "read";
     case Call::Write: return "write";
     case Call::Fsync: return "fsync";
+    case Call::Ftruncate: return "ftruncate";
     case Call::Close: return "close";
     case Call::Flock: return "flock";
     case Call::Fstat: return "fstat";
     case Call::Fcntl: return "fcntl";
     case Call::Fchmod: return "fchmod";
-    case Call::Rename: return "rename";
-    case Call::Unlink: return "unlink";
+    case Call::Fchown: return "fchown";
+    case Call::CopyPermissions: return "perm_copy_fd";
+    case Call::CopyAttributes: return "attr_copy_fd";
+    case Call::Link: return "linkat";
+    case Call::Rename: return "renameat";
+    case Call::Unlink: return "unlinkat";
     case Call::RealPath: return "realpath";
     }
     return "?";
@@ -61,6 +69,18 @@ int Open(const char* path, int flags, mode_t mode)
 {
     if (Injected(Call::Open)) return -1;
     return ::open(path, flags, mode);
+}
+
+int OpenAt(int folder, const char* name, int flags, mode_t mode)
+{
+    if (Injected(Call::Open)) return -1;
+    return ::openat(folder, name, flags, mode);
+}
+
+int OpenTmpFile(int folder, mode_t mode)
+{
+    if (Injected(Call::OpenTmpFile)) return -1;
+    return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, mode);
 }
 
 ssize_t Read(int fd, void* buffer, std::size_t size)
@@ -79,6 +99,12 @@ int Fsync(int fd)
 {
     if (Injected(Call::Fsync)) return -1;
     return ::fsync(fd);
+}
+
+int Ftruncate(int fd, off_t length)
+{
+    if (Injected(Call::Ftruncate)) return -1;
+    return ::ftruncate(fd, length);
 }
 
 int Close(int fd)
@@ -122,16 +148,42 @@ int Fchmod(int fd, mode_t mode)
     return ::fchmod(fd, mode);
 }
 
-int Rename(const char* from, const char* to)
+int Fchown(int fd, uid_t owner, gid_t group)
 {
-    if (Injected(Call::Rename)) return -1;
-    return ::rename(from, to);
+    if (Injected(Call::Fchown)) return -1;
+    return ::fchown(fd, owner, group);
 }
 
-int Unlink(const char* path)
+int CopyPermissions(const char* fromPath, int from, const char* toPath, int to)
+{
+    if (Injected(Call::CopyPermissions)) return -1;
+    return ::perm_copy_fd(fromPath, from, toPath, to, nullptr);
+}
+
+int CopyAttributes(const char* fromPath, int from, const char* toPath, int to)
+{
+    if (Injected(Call::CopyAttributes)) return -1;
+    // No check function: libattr's own rule (/etc/xattr.conf) leaves out the
+    // ACLs and what only the kernel may write.
+    return ::attr_copy_fd(fromPath, from, toPath, to, nullptr, nullptr);
+}
+
+int LinkAt(int fromFolder, const char* from, int toFolder, const char* to, int flags)
+{
+    if (Injected(Call::Link)) return -1;
+    return ::linkat(fromFolder, from, toFolder, to, flags);
+}
+
+int RenameAt(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    if (Injected(Call::Rename)) return -1;
+    return ::renameat(fromFolder, from, toFolder, to);
+}
+
+int UnlinkAt(int folder, const char* name)
 {
     if (Injected(Call::Unlink)) return -1;
-    return ::unlink(path);
+    return ::unlinkat(folder, name, 0);
 }
 
 std::optional<std::string> RealPath(const char* path)

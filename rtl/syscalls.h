@@ -1,9 +1,9 @@
 #pragma once
 
 // The system calls the text files make, behind one seam. Each wrapper calls
-// the system directly unless a test has asked for that call to fail, in which
-// case it returns the failure with the chosen errno instead. Only the text
-// file layer goes through here.
+// the system (or the library it names) directly unless a test has asked for
+// that call to fail, in which case it returns the failure with the chosen
+// errno instead. Only the text file layer goes through here.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -16,14 +16,20 @@ namespace rtl::sys {
 
 enum class Call {
     Open,
+    OpenTmpFile,
     Read,
     Write,
     Fsync,
+    Ftruncate,
     Close,
     Flock,
     Fstat,
     Fcntl,
     Fchmod,
+    Fchown,
+    CopyPermissions,
+    CopyAttributes,
+    Link,
     Rename,
     Unlink,
     RealPath,
@@ -36,9 +42,14 @@ const char* CallName(Call call) noexcept;
 
 // Thin wrappers: same arguments, results and errno as the calls they name.
 int Open(const char* path, int flags, mode_t mode = 0);
+// openat(2); counted as Call::Open.
+int OpenAt(int folder, const char* name, int flags, mode_t mode = 0);
+// An unnamed regular file in `folder`, open for writing (O_TMPFILE).
+int OpenTmpFile(int folder, mode_t mode);
 ssize_t Read(int fd, void* buffer, std::size_t size);
 ssize_t Write(int fd, const void* buffer, std::size_t size);
 int Fsync(int fd);
+int Ftruncate(int fd, off_t length);
 // Always releases `fd`, also when it reports a failure.
 int Close(int fd);
 int Flock(int fd, int operation);
@@ -46,8 +57,16 @@ int Fstat(int fd, struct stat* status);
 int FcntlSetFlags(int fd, int flags);
 int FcntlGetFlags(int fd);
 int Fchmod(int fd, mode_t mode);
-int Rename(const char* from, const char* to);
-int Unlink(const char* path);
+int Fchown(int fd, uid_t owner, gid_t group);
+// libacl's perm_copy_fd: the permission bits and access ACL of `from` onto
+// `to`; the paths only name the files in the library's messages.
+int CopyPermissions(const char* fromPath, int from, const char* toPath, int to);
+// libattr's attr_copy_fd: every extended attribute of `from` that is not a
+// permission (those are CopyPermissions' part) onto `to`.
+int CopyAttributes(const char* fromPath, int from, const char* toPath, int to);
+int LinkAt(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+int RenameAt(int fromFolder, const char* from, int toFolder, const char* to);
+int UnlinkAt(int folder, const char* name);
 // The absolute path with every symbolic link resolved, or nullopt with errno.
 std::optional<std::string> RealPath(const char* path);
 

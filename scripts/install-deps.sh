@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config
+  # keeping a file's ACLs and extended attributes when it is saved
+  libattr1-dev libacl1-dev
   # window layer
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   # tests and benchmarks

@@ -1,5 +1,6 @@
 #include "tablefile/tablewriter.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,7 +163,8 @@ TEST_F(TableSaveTest, FullDeviceFailsAtTheRowThatFillsABlock)
     } catch (const rtl::EInOutError& error) {
         EXPECT_EQ(error.ErrorCode, 101);
     }
-    EXPECT_TRUE(folder.Names().empty());
+    // A new file is written directly: it holds what reached it.
+    EXPECT_EQ(ReadBytes(folder / "table.txt"), "");
 }
 
 TEST_F(TableSaveTest, SymbolicLinkIsFollowedAndModeKept)
@@ -179,37 +181,78 @@ TEST_F(TableSaveTest, SymbolicLinkIsFollowedAndModeKept)
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"link.txt", "real.txt"}));
 }
 
+using rtl::sys::Call;
+
 enum class Outcome { Quiet, Throws, Saves };
+// The target before the save: none, a file with one link (replaced by rename
+// where it can be), a file with a second hard link (written in place).
+enum class Target { New, Single, Linked };
+// What the target holds afterwards.
+enum class Remains { Old, New, Prefix, Empty, Nothing };
+
+constexpr uid_t kOtherUser = 1234;
+constexpr gid_t kOtherGroup = 1234;
 
 struct SaveFault {
     const char* name;
-    bool existing;  // a file of that name is there before the save
+    Target target;
+    bool unnamed;  // false: the file system refuses unnamed files (O_TMPFILE)
     rtl::sys::Call call;
     int skip;
     int error;
     Outcome outcome;
     int code;
     std::string message;
+    Remains remains;
+    bool replaced;  // the name holds a new file afterwards
+    std::size_t prefix = 0;  // bytes of the new text, for Remains::Prefix
 };
 
 void PrintTo(const SaveFault& c, std::ostream* os) { *os << c.name; }
+
+bool UnnamedFilesAllowed(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
 
 class TableSaveFault : public testing::TestWithParam<SaveFault> {
 protected:
     void TearDown() override { rtl::sys::ClearFailures(); }
 };
 
-// Every call of the save fails once in turn: nothing is lost and the message
-// names the code.
-TEST_P(TableSaveFault, OldContentSurvivesAndErrorNamesTheCode)
+// Every call of the save fails once in turn: the save ends with the table
+// saved (in place where the replacement could not be made) or with the
+// message for the code, never with a quiet nothing once the target is open;
+// a target being replaced keeps its old content and its owner and mode.
+TEST_P(TableSaveFault, EndsSavedOrWithTheCodeAndKeepsTheFile)
 {
     const SaveFault& c = GetParam();
     TempFolder folder;
+    if (c.target == Target::Single && c.unnamed && !UnnamedFilesAllowed(folder.Path()))
+        GTEST_SKIP() << "the test folder's file system makes no unnamed files";
     const std::string path = folder / "table.txt";
     const std::string old = "old content\r\n";
-    if (c.existing) WriteBytes(path, old);
+    std::set<std::string> names;
+    if (c.target != Target::New) {
+        WriteBytes(path, old);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        // Another owner, so that a replacement has an owner to take on.
+        if (::chown(path.c_str(), kOtherUser, kOtherGroup) != 0) GTEST_SKIP() << "needs root to give the file another owner";
+        names.insert("table.txt");
+    }
+    if (c.target == Target::Linked) {
+        ASSERT_EQ(::link(path.c_str(), (folder / "other.txt").c_str()), 0);
+        names.insert("other.txt");
+    }
+    struct stat before {};
+    ::stat(path.c_str(), &before);
     const auto table = TableOf(FullTable());  // 2670 bytes: 20 blocks of 128 and 110 at the close
+    const std::string text = FormatTableText(*table);
 
+    if (!c.unnamed) rtl::sys::FailOnce(Call::OpenTmpFile, EOPNOTSUPP);
     rtl::sys::FailOnce(c.call, c.error, c.skip);
     switch (c.outcome) {
     case Outcome::Quiet:
@@ -229,49 +272,146 @@ TEST_P(TableSaveFault, OldContentSurvivesAndErrorNamesTheCode)
         break;
     }
     EXPECT_FALSE(rtl::sys::FailurePending(c.call)) << "the call was never made";
+    rtl::sys::ClearFailures();
 
-    if (c.outcome == Outcome::Saves) {
-        EXPECT_EQ(ReadBytes(path), FormatTableText(*table));
-        EXPECT_EQ(folder.Names(), std::set<std::string>{"table.txt"});
-    } else if (c.existing) {
-        EXPECT_EQ(ReadBytes(path), old);
-        EXPECT_EQ(folder.Names(), std::set<std::string>{"table.txt"});
-    } else {
-        EXPECT_TRUE(folder.Names().empty());
+    switch (c.remains) {
+    case Remains::Old: EXPECT_EQ(ReadBytes(path), old); break;
+    case Remains::New: EXPECT_EQ(ReadBytes(path), text); break;
+    case Remains::Prefix: EXPECT_EQ(ReadBytes(path), text.substr(0, c.prefix)) << "what reached the file"; break;
+    case Remains::Empty: EXPECT_EQ(ReadBytes(path), ""); break;
+    case Remains::Nothing: EXPECT_FALSE(std::filesystem::exists(path)); break;
+    }
+    if (c.target == Target::New && c.remains != Remains::Nothing) names.insert("table.txt");
+    EXPECT_EQ(folder.Names(), names) << "no new file is left behind";
+
+    if (c.target == Target::New) return;
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << "replaced by rename, or written in place";
+    EXPECT_EQ(after.st_uid, kOtherUser);
+    EXPECT_EQ(after.st_gid, kOtherGroup);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_nlink, c.target == Target::Linked ? 2u : 1u);
+    if (c.target == Target::Linked) {
+        EXPECT_EQ(ReadBytes(folder / "other.txt"), ReadBytes(path));
     }
 }
 
-using rtl::sys::Call;
+constexpr Target kNew = Target::New;
+constexpr Target kSingle = Target::Single;
+constexpr Target kLinked = Target::Linked;
+constexpr bool kUnnamed = true;
+constexpr bool kNamed = false;
 
 const SaveFault kSaveFaults[] = {
-    {"OpenTargetDenied", true, Call::Open, 0, EACCES, Outcome::Quiet, 0, ""},
-    {"FstatTargetFails", true, Call::Fstat, 0, EIO, Outcome::Quiet, 0, ""},
-    {"LockHeld", true, Call::Flock, 0, EWOULDBLOCK, Outcome::Quiet, 0, ""},
-    {"RealPathFails", true, Call::RealPath, 0, ELOOP, Outcome::Quiet, 0, ""},
-    {"CreateNewFileFails", true, Call::Open, 1, EACCES, Outcome::Quiet, 0, ""},
-    {"ModeCannotBeKept", true, Call::Fchmod, 0, EPERM, Outcome::Quiet, 0, ""},
-    {"FirstBlockDiskFull", true, Call::Write, 0, ENOSPC, Outcome::Throws, 101, "Disk full"},
-    {"ThirdBlockFails", true, Call::Write, 2, EIO, Outcome::Throws, 1005, "I/O error 1005"},
-    {"LastBlockAtCloseFails", true, Call::Write, 20, EFBIG, Outcome::Throws, 101, "Disk full"},
-    {"FlushToDiskFails", true, Call::Fsync, 0, EIO, Outcome::Throws, 1005, "I/O error 1005"},
-    {"CloseNewFileFails", true, Call::Close, 0, EDQUOT, Outcome::Throws, 101, "Disk full"},
-    {"RenameDenied", true, Call::Rename, 0, EACCES, Outcome::Throws, 5, "File access denied"},
-    {"RenameAcrossDevices", true, Call::Rename, 0, EXDEV, Outcome::Throws, 1018, "I/O error 1018"},
-    {"CloseOldFileAfterReplacing", true, Call::Close, 1, EIO, Outcome::Saves, 0, ""},
-    {"InterruptedWriteIsRetried", true, Call::Write, 1, EINTR, Outcome::Saves, 0, ""},
-    {"NewFileCreateFails", false, Call::Open, 1, EMFILE, Outcome::Quiet, 0, ""},
-    {"NewFileWriteFails", false, Call::Write, 0, EIO, Outcome::Throws, 1005, "I/O error 1005"},
-    {"NewFileRenameFails", false, Call::Rename, 0, EROFS, Outcome::Throws, 5, "File access denied"},
+    // The target cannot be opened or locked: nothing happens.
+    {"OpenTargetDenied", kSingle, kUnnamed, Call::Open, 0, EACCES, Outcome::Quiet, 0, "", Remains::Old, false},
+    {"LockHeld", kSingle, kUnnamed, Call::Flock, 0, EWOULDBLOCK, Outcome::Quiet, 0, "", Remains::Old, false},
+    // The replacement cannot be made or cannot carry the target: in place.
+    {"TargetCannotBeExamined", kSingle, kUnnamed, Call::Fstat, 0, EIO, Outcome::Saves, 0, "", Remains::New, false},
+    {"RealPathFails", kSingle, kUnnamed, Call::RealPath, 0, ELOOP, Outcome::Saves, 0, "", Remains::New, false},
+    {"FolderCannotBeOpened", kSingle, kUnnamed, Call::Open, 1, EMFILE, Outcome::Saves, 0, "", Remains::New, false},
+    {"FolderTakesNoNewFile", kSingle, kUnnamed, Call::OpenTmpFile, 0, EACCES, Outcome::Saves, 0, "", Remains::New, false},
+    {"NoInodeForTheNewFile", kSingle, kUnnamed, Call::OpenTmpFile, 0, ENOSPC, Outcome::Saves, 0, "", Remains::New, false},
+    {"NewFileCannotBeExamined", kSingle, kUnnamed, Call::Fstat, 1, EIO, Outcome::Saves, 0, "", Remains::New, false},
+    {"OwnerCannotBeGiven", kSingle, kUnnamed, Call::Fchown, 0, EPERM, Outcome::Saves, 0, "", Remains::New, false},
+    {"PermissionsCannotBeCopied", kSingle, kUnnamed, Call::CopyPermissions, 0, EOPNOTSUPP, Outcome::Saves, 0, "",
+     Remains::New, false},
+    {"ModeCannotBeKept", kSingle, kUnnamed, Call::Fchmod, 0, EPERM, Outcome::Saves, 0, "", Remains::New, false},
+    {"AttributesCannotBeCopied", kSingle, kUnnamed, Call::CopyAttributes, 0, EOPNOTSUPP, Outcome::Saves, 0, "",
+     Remains::New, false},
+    {"IdentityCannotBeChecked", kSingle, kUnnamed, Call::Fstat, 2, EIO, Outcome::Saves, 0, "", Remains::New, false},
+    // No unnamed files here: a named one does the same.
+    {"UnnamedFilesUnsupported", kSingle, kUnnamed, Call::OpenTmpFile, 0, EOPNOTSUPP, Outcome::Saves, 0, "",
+     Remains::New, true},
+    {"UnnamedFilesUnknownToTheKernel", kSingle, kUnnamed, Call::OpenTmpFile, 0, EISDIR, Outcome::Saves, 0, "",
+     Remains::New, true},
+    // Writing the replacement fails: the old file stays whole.
+    {"FirstBlockDiskFull", kSingle, kUnnamed, Call::Write, 0, ENOSPC, Outcome::Throws, 101, "Disk full", Remains::Old,
+     false},
+    {"ThirdBlockFails", kSingle, kUnnamed, Call::Write, 2, EIO, Outcome::Throws, 1005, "I/O error 1005", Remains::Old,
+     false},
+    {"LastBlockAtCloseFails", kSingle, kUnnamed, Call::Write, 20, EFBIG, Outcome::Throws, 101, "Disk full",
+     Remains::Old, false},
+    {"InterruptedWriteIsRetried", kSingle, kUnnamed, Call::Write, 1, EINTR, Outcome::Saves, 0, "", Remains::New, true},
+    {"FlushToDiskFails", kSingle, kUnnamed, Call::Fsync, 0, EIO, Outcome::Throws, 1005, "I/O error 1005", Remains::Old,
+     false},
+    {"LinkingInFails", kSingle, kUnnamed, Call::Link, 0, ENOSPC, Outcome::Throws, 101, "Disk full", Remains::Old,
+     false},
+    {"NameTakenWhenLinking", kSingle, kUnnamed, Call::Link, 0, EEXIST, Outcome::Saves, 0, "", Remains::New, true},
+    {"CloseNewFileFails", kSingle, kUnnamed, Call::Close, 0, EDQUOT, Outcome::Throws, 101, "Disk full", Remains::Old,
+     false},
+    {"RenameDenied", kSingle, kUnnamed, Call::Rename, 0, EACCES, Outcome::Throws, 5, "File access denied",
+     Remains::Old, false},
+    {"RenameAcrossDevices", kSingle, kUnnamed, Call::Rename, 0, EXDEV, Outcome::Throws, 1018, "I/O error 1018",
+     Remains::Old, false},
+    // After the rename the rows are in the file; a failed folder sync is still told.
+    {"FolderSyncFails", kSingle, kUnnamed, Call::Fsync, 1, EIO, Outcome::Throws, 1005, "I/O error 1005",
+     Remains::New, true},
+    {"CloseFolderFails", kSingle, kUnnamed, Call::Close, 1, EIO, Outcome::Saves, 0, "", Remains::New, true},
+    {"CloseOldFileAfterReplacing", kSingle, kUnnamed, Call::Close, 2, EIO, Outcome::Saves, 0, "", Remains::New, true},
+
+    // The same through a named new file.
+    {"NamedFileCannotBeMade", kSingle, kNamed, Call::Open, 2, EACCES, Outcome::Saves, 0, "", Remains::New, false},
+    {"NamedFileNameTaken", kSingle, kNamed, Call::Open, 2, EEXIST, Outcome::Saves, 0, "", Remains::New, true},
+    {"NamedFileCannotCarryAttributes", kSingle, kNamed, Call::CopyAttributes, 0, EOPNOTSUPP, Outcome::Saves, 0, "",
+     Remains::New, false},
+    {"NamedFileDiskFull", kSingle, kNamed, Call::Write, 0, ENOSPC, Outcome::Throws, 101, "Disk full", Remains::Old,
+     false},
+    {"NamedFileFlushFails", kSingle, kNamed, Call::Fsync, 0, EIO, Outcome::Throws, 1005, "I/O error 1005",
+     Remains::Old, false},
+    {"NamedFileCloseFails", kSingle, kNamed, Call::Close, 0, EIO, Outcome::Throws, 1005, "I/O error 1005",
+     Remains::Old, false},
+    {"NamedFileRenameDenied", kSingle, kNamed, Call::Rename, 0, EACCES, Outcome::Throws, 5, "File access denied",
+     Remains::Old, false},
+    {"NamedFileFolderSyncFails", kSingle, kNamed, Call::Fsync, 1, EIO, Outcome::Throws, 1005, "I/O error 1005",
+     Remains::New, true},
+
+    // A second hard link: written in place, holding what reached it.
+    {"LinkedLockHeld", kLinked, kUnnamed, Call::Flock, 0, EWOULDBLOCK, Outcome::Quiet, 0, "", Remains::Old, false},
+    {"LinkedCutFails", kLinked, kUnnamed, Call::Ftruncate, 0, EIO, Outcome::Quiet, 0, "", Remains::Old, false},
+    {"LinkedThirdBlockFails", kLinked, kUnnamed, Call::Write, 2, EIO, Outcome::Throws, 1005, "I/O error 1005",
+     Remains::Prefix, false, 256},
+    {"LinkedLastBlockFails", kLinked, kUnnamed, Call::Write, 20, ENOSPC, Outcome::Throws, 101, "Disk full",
+     Remains::Prefix, false, 2560},
+    {"LinkedFlushToDiskFails", kLinked, kUnnamed, Call::Fsync, 0, EIO, Outcome::Throws, 1005, "I/O error 1005",
+     Remains::New, false},
+    {"LinkedCloseFails", kLinked, kUnnamed, Call::Close, 0, EDQUOT, Outcome::Throws, 101, "Disk full", Remains::New,
+     false},
+
+    // No file yet: it is created and written directly.
+    {"NewFileCreateFails", kNew, kUnnamed, Call::Open, 1, EMFILE, Outcome::Quiet, 0, "", Remains::Nothing, false},
+    {"NewFileWriteFails", kNew, kUnnamed, Call::Write, 0, EIO, Outcome::Throws, 1005, "I/O error 1005", Remains::Empty,
+     false},
+    {"NewFileFlushToDiskFails", kNew, kUnnamed, Call::Fsync, 0, EIO, Outcome::Throws, 1005, "I/O error 1005",
+     Remains::New, false},
+    {"NewFileCloseFails", kNew, kUnnamed, Call::Close, 0, EROFS, Outcome::Throws, 5, "File access denied",
+     Remains::New, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, TableSaveFault, testing::ValuesIn(kSaveFaults),
                          [](const auto& info) { return info.param.name; });
 
-TEST(TableSaveCleanupFault, FailedRemovalStillReportsTheWriteError)
+struct CleanupCase {
+    const char* name;
+    bool unnamed;
+};
+
+class TableSaveCleanupFault : public testing::TestWithParam<CleanupCase> {
+protected:
+    void TearDown() override { rtl::sys::ClearFailures(); }
+};
+
+// A replacement that cannot be removed after a failed write: an unnamed one
+// never had a name; a named one is left hidden beside the target.
+TEST_P(TableSaveCleanupFault, FailedRemovalStillReportsTheWriteError)
 {
     TempFolder folder;
+    if (GetParam().unnamed && !UnnamedFilesAllowed(folder.Path()))
+        GTEST_SKIP() << "the test folder's file system makes no unnamed files";
     const std::string path = folder / "table.txt";
     WriteBytes(path, "old\r\n");
+    if (!GetParam().unnamed) rtl::sys::FailOnce(Call::OpenTmpFile, EOPNOTSUPP);
     rtl::sys::FailOnce(Call::Write, ENOSPC);
     rtl::sys::FailOnce(Call::Unlink, EIO);
     try {
@@ -280,14 +420,20 @@ TEST(TableSaveCleanupFault, FailedRemovalStillReportsTheWriteError)
     } catch (const rtl::EInOutError& error) {
         EXPECT_EQ(error.ErrorCode, 101);
     }
+    EXPECT_EQ(rtl::sys::FailurePending(Call::Unlink), GetParam().unnamed) << "removal needed only for a named file";
     rtl::sys::ClearFailures();
     EXPECT_EQ(ReadBytes(path), "old\r\n");
-    // The unremoved new file is hidden beside the target, not in its place.
-    for (const std::string& name : folder.Names()) {
+    const std::set<std::string> names = folder.Names();
+    EXPECT_EQ(names.size(), GetParam().unnamed ? 1u : 2u);
+    for (const std::string& name : names) {
         if (name != "table.txt") {
-            EXPECT_EQ(name.front(), '.') << name;
+            EXPECT_EQ(name.front(), '.') << name << " is hidden, not in the target's place";
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(NewFiles, TableSaveCleanupFault,
+                         testing::Values(CleanupCase{"Unnamed", true}, CleanupCase{"Named", false}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
