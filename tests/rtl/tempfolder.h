@@ -35,10 +35,13 @@ public:
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
     // Names of the entries in the folder, hidden ones included.
-    std::set<std::string> Names() const
+    std::set<std::string> Names() const { return NamesIn(path_); }
+
+    // Names of the entries in `folder`, hidden ones included.
+    static std::set<std::string> NamesIn(const std::string& folder)
     {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
             names.insert(entry.path().filename().string());
         return names;
     }
