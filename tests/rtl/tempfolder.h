@@ -3,6 +3,9 @@
 // A fresh folder for a file test, removed with everything in it at the end,
 // and small helpers for the files in it.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +52,15 @@ public:
 private:
     std::string path_;
 };
+
+// True when the file system of `folder` makes unnamed files (O_TMPFILE).
+inline bool UnnamedFilesAllowed(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {

@@ -265,10 +265,33 @@ const CreateCase kCreateFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Create, TextFileWriterCreateFailure, testing::ValuesIn(kCreateFailures),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(TextFileWriterTest, FileBeingReadFailsToCreate)
-{
+struct LinkCase {
+    const char* name;
+    bool secondLink;  // written in place rather than replaced
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+const LinkCase kLinkCases[] = {{"OneLink", false}, {"TwoLinks", true}};
+
+class TextFileWriterLinks : public testing::TestWithParam<LinkCase> {
+protected:
+    void SetUp() override
+    {
+        WriteBytes(path, "old\r\n");
+        if (GetParam().secondLink) {
+            ASSERT_EQ(::link(path.c_str(), (folder / "other.txt").c_str()), 0);
+        }
+    }
+    void TearDown() override { rtl::sys::ClearFailures(); }
+
+    TempFolder folder;
     const std::string path = folder / "table.txt";
-    WriteBytes(path, "old\r\n");
+};
+
+// The lock comes before any cut: a file in use keeps its content.
+TEST_P(TextFileWriterLinks, FileBeingReadIsLeftWholeAndFailsToCreate)
+{
     rtl::TextFileReader reader;
     reader.Open(path);
     ASSERT_EQ(reader.IOResult(), 0);
@@ -276,12 +299,75 @@ TEST_F(TextFileWriterTest, FileBeingReadFailsToCreate)
     rtl::TextFileWriter writer;
     writer.Rewrite(path);
     EXPECT_NE(writer.IOResult(), 0);
-    EXPECT_EQ(folder.Names(), Only("table.txt"));
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
 
     reader.Close();
     writer.Rewrite(path);
     EXPECT_EQ(writer.IOResult(), 0);
 }
+
+// A file holds what reached it before a failed write, and nothing after it.
+TEST_P(TextFileWriterLinks, NothingReachesTheFileAfterAFailedWrite)
+{
+    rtl::TextFileWriter writer;
+    writer.Rewrite(path);
+    writer.Write(std::string(128, 'a'));
+    ASSERT_EQ(writer.IOResult(), 0);
+    rtl::sys::FailOnce(rtl::sys::Call::Write, EIO);
+    writer.Write(std::string(128, 'b'));
+    EXPECT_EQ(writer.IOResult(), 1000 + EIO);
+    writer.Write(std::string(128, 'c'));
+    writer.Close();
+    EXPECT_EQ(writer.IOResult(), 1000 + EIO) << "the close tells the file is incomplete";
+    EXPECT_EQ(ReadBytes(path), GetParam().secondLink ? std::string(128, 'a') : "old\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, TextFileWriterLinks, testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return info.param.name; });
+
+struct NewFileCase {
+    const char* name;
+    bool unnamed;  // false: the file system refuses unnamed files
+};
+
+void PrintTo(const NewFileCase& c, std::ostream* os) { *os << c.name; }
+
+class TextFileWriterNewFile : public testing::TestWithParam<NewFileCase> {
+protected:
+    void TearDown() override { rtl::sys::ClearFailures(); }
+};
+
+// While the rows are written, a killed save would leave the folder as it is
+// seen here: an unnamed new file has no name to leave behind.
+TEST_P(TextFileWriterNewFile, HasANameOnlyWhereUnnamedFilesAreRefused)
+{
+    TempFolder folder;
+    if (GetParam().unnamed && !testing_files::UnnamedFilesAllowed(folder.Path()))
+        GTEST_SKIP() << "the test folder's file system makes no unnamed files";
+    const std::string path = folder / "table.txt";
+    WriteBytes(path, "old\r\n");
+    if (!GetParam().unnamed) rtl::sys::FailOnce(rtl::sys::Call::OpenTmpFile, EOPNOTSUPP);
+
+    rtl::TextFileWriter writer;
+    writer.Rewrite(path);
+    writer.Write(std::string(300, 'n'));
+    ASSERT_EQ(writer.IOResult(), 0);
+    const std::set<std::string> whileWriting = folder.Names();
+    if (GetParam().unnamed) {
+        EXPECT_EQ(whileWriting, std::set<std::string>{"table.txt"});
+    } else {
+        ASSERT_EQ(whileWriting.size(), 2u);
+        EXPECT_EQ(whileWriting.begin()->rfind(".table.txt.", 0), 0u) << *whileWriting.begin();
+    }
+    writer.Close();
+    EXPECT_EQ(writer.IOResult(), 0);
+    EXPECT_EQ(ReadBytes(path), std::string(300, 'n'));
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"table.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(NewFiles, TextFileWriterNewFile,
+                         testing::Values(NewFileCase{"Unnamed", true}, NewFileCase{"Named", false}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(TextFileWriterTest, FileBeingWrittenFailsToCreateAgain)
 {

@@ -1,6 +1,5 @@
 #include "tablefile/tablewriter.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@ namespace {
 
 using testing_files::ReadBytes;
 using testing_files::TempFolder;
+using testing_files::UnnamedFilesAllowed;
 using testing_files::WriteBytes;
 
 using testing_rows::kMax;
@@ -209,14 +209,6 @@ struct SaveFault {
 };
 
 void PrintTo(const SaveFault& c, std::ostream* os) { *os << c.name; }
-
-bool UnnamedFilesAllowed(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
 
 class TableSaveFault : public testing::TestWithParam<SaveFault> {
 protected:
