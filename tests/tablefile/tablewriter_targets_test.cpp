@@ -159,6 +159,10 @@ void SaveOverTarget::MakeFolder()
     case Folder::NoNewFile: ASSERT_EQ(::chown(dir.c_str(), ActorUid(), ActorGid()), 0); break;
     }
     if (mount && !mount->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << mount->Error();
+    if (GetParam().actor == Actor::User) {
+        const auto reach = testing_files::RunInChild([&] { return ::access(dir.c_str(), X_OK); }, kNobody);
+        if (reach.value != 0) GTEST_SKIP() << "an ordinary user cannot reach " << dir << " (set TMPDIR)";
+    }
 }
 
 void SaveOverTarget::MakeFile(const std::string& name, uid_t uid, gid_t gid, mode_t mode)
