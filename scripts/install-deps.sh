@@ -8,8 +8,8 @@ packages=(
   cmake g++ make pkg-config
   # keeping a file's ACLs and extended attributes when it is saved
   libattr1-dev libacl1-dev
-  # window layer
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+  # window layer (libxcb1-dev: the window manager's frame extents on X11)
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libxcb1-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine time
   # hardening: sanitizers and fuzzing
@@ -22,6 +22,10 @@ packages=(
   librsvg2-bin
   # fonts for rendering text offscreen, screenshots
   fonts-dejavu-core xvfb xauth
+  # the tests on a real X server: a window manager, reading windows from
+  # outside (xwininfo, xprop), the desktop's resolution (xrdb), a user's
+  # keys and clicks
+  openbox x11-utils x11-xserver-utils xdotool
 )
 
 missing=()

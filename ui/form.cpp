@@ -1,13 +1,22 @@
 #include "ui/form.h"
 
 #include <QKeyEvent>
+#include <QMargins>
 #include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QWindow>
+
+#include "ui/frameextentswatcher.h"
 
 namespace ui {
 
-TForm::TForm(QWidget* parent) : QMainWindow(parent) {}
+TForm::TForm(QWidget* parent)
+    : QMainWindow(parent), frameWatcher_(std::make_unique<FrameExtentsWatcher>(*this, [this] { FrameChanged(); }))
+{
+}
+
+TForm::~TForm() = default;
 
 void TForm::SetDefaultButton(QPushButton* button)
 {
@@ -63,9 +72,22 @@ void TForm::ApplyOuterGeometry()
     if (outer_.isNull()) {
         return;
     }
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(outer_.size() - frame);
-    move(outer_.topLeft());
+    QWindow* window = windowHandle();
+    const QMargins frame = window != nullptr ? window->frameMargins() : QMargins();
+    resize(outer_.size().shrunkBy(frame));
+    givenSize_ = size();
+    if (window != nullptr) {
+        window->setFramePosition(outer_.topLeft());
+    } else {
+        move(outer_.topLeft());
+    }
+}
+
+void TForm::FrameChanged()
+{
+    if (isVisible() && windowState() == Qt::WindowNoState && size() == givenSize_) {
+        ApplyOuterGeometry();
+    }
 }
 
 }  // namespace ui

@@ -6,9 +6,12 @@
 // and outer size (frame, caption and menu bar included) are kept as designed;
 // the background is the button-face colour.
 
+#include <memory>
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 
 class QKeyEvent;
 class QPushButton;
@@ -16,11 +19,14 @@ class QShowEvent;
 
 namespace ui {
 
+class FrameExtentsWatcher;
+
 class TForm : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
 
     // `button` answers Enter or Return, keypad ones included, pressed without
     // Shift, Ctrl or Alt while the focus is on a control that is not a push
@@ -29,8 +35,11 @@ public:
     void SetDefaultButton(QPushButton* button);
 
     // Places the window at `outer`: left, top and size of the whole window,
-    // frame, caption and menu bar included. Applied now and again when the
-    // window is shown, once the frame's margins are known.
+    // frame, caption and menu bar included. Applied now, again when the
+    // window is shown, and again whenever the window manager's frame changes
+    // while the window keeps the size it was given (on X11 the frame is
+    // known only some time after the window has been shown); a window the
+    // user has resized, maximised or made full screen is left as it is.
     void SetOuterGeometry(const QRect& outer);
 
     // Paints the background in the palette's button-face colour.
@@ -42,9 +51,12 @@ protected:
 
 private:
     void ApplyOuterGeometry();
+    void FrameChanged();
 
     QPointer<QPushButton> defaultButton_;
     QRect outer_;
+    QSize givenSize_;
+    std::unique_ptr<FrameExtentsWatcher> frameWatcher_;
 };
 
 }  // namespace ui

@@ -97,8 +97,13 @@ TEST_F(FormTest, EscapeLeavesTheFormAsItWas)
 
 TEST_F(FormTest, OuterGeometryIncludesTheFrame)
 {
-    form.SetOuterGeometry(QRect(312, 148, 721, 484));
-    EXPECT_EQ(form.frameGeometry(), QRect(312, 148, 721, 484));
+    const QRect outer(312, 148, 721, 484);
+    form.SetOuterGeometry(outer);
+    // The platform reports the new place through the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([this, outer] { return form.frameGeometry() == outer; }))
+        << "the frame is at " << form.frameGeometry().x() << "," << form.frameGeometry().y() << " "
+        << form.frameGeometry().width() << "x" << form.frameGeometry().height();
+    EXPECT_EQ(form.geometry().size(), outer.size().shrunkBy(form.windowHandle()->frameMargins()));
 }
 
 TEST_F(FormTest, BackgroundIsTheButtonFaceColour)
