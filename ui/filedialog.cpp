@@ -1,13 +1,71 @@
 #include "ui/filedialog.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTreeView>
 #include <QWidget>
 
 namespace ui {
+
+namespace {
+
+// Widens the detail columns to what they show and the dialog so far that
+// all of them fit, within the screen.
+void FitColumns(QFileDialog& dialog, QTreeView& details)
+{
+    QHeaderView& header = *details.header();
+    // QTreeView hides the measure that every item view offers.
+    const QAbstractItemView& view = details;
+    int needed = header.sectionSize(0);
+    for (int column = 1; column < header.count(); ++column) {
+        const int width = std::max(view.sizeHintForColumn(column), header.sectionSizeHint(column));
+        header.resizeSection(column, width);
+        needed += width;
+    }
+    const int missing = needed - details.viewport()->width();
+    if (missing <= 0) {
+        return;
+    }
+    QRect frame = dialog.geometry();
+    frame.setWidth(frame.width() + missing);
+    frame.translate(-missing / 2, 0);
+    if (const QScreen* screen = dialog.screen()) {
+        const QRect available = screen->availableGeometry();
+        frame.setWidth(std::min(frame.width(), available.width()));
+        frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() + 1 - frame.width()));
+    }
+    dialog.setGeometry(frame);
+}
+
+// Qt sizes the columns for short texts; once the start folder is listed,
+// they are made as wide as its entries need.
+void FitColumnsOnceListed(QFileDialog& dialog)
+{
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    auto* details = dialog.findChild<QTreeView*>();
+    if (model == nullptr || details == nullptr) {
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
+                                   [&dialog, details, connection](const QString& folder) {
+                                       if (QDir(folder) == dialog.directory()) {
+                                           QObject::disconnect(*connection);
+                                           FitColumns(dialog, *details);
+                                       }
+                                   });
+}
+
+}  // namespace
 
 QString PresetFileName()
 {
@@ -40,6 +98,7 @@ bool TFileDialog::Execute()
     const QFileInfo held(fileName_);
     dialog.setDirectory(held.absolutePath());
     dialog.selectFile(held.fileName());
+    FitColumnsOnceListed(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }

@@ -23,7 +23,9 @@ public:
     // full path of the last confirmed choice.
     const QString& FileName() const noexcept { return fileName_; }
 
-    // Shows Qt's own modal file dialog on the held name. Returns true when
+    // Shows Qt's own modal file dialog on the held name, widened once the
+    // folder is listed so that its detail columns show their texts whole
+    // (within the screen). Returns true when
     // the user confirmed a file, whose full path is then the held name;
     // false when cancelled, the name unchanged.
     bool Execute();

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -111,6 +116,57 @@ TEST_F(FileDialogTest, ConfirmedChoiceBecomesTheFullPathAndTheNextStart)
     save->Execute();
     ASSERT_EQ(driver.Dialogs().size(), 2);
     EXPECT_EQ(driver.Dialogs()[1].startName, chosen);
+}
+
+// Opens `dialog` on a folder of files with long type names and sizes, waits
+// (bounded) until the dialog shows them, and reports whether every detail
+// column is as wide as its texts and all of them fit in the view.
+TEST_F(FileDialogTest, OpensWithItsColumnsWhole)
+{
+    const QString folder = home.Path(QStringLiteral("Documents"));
+    for (const char* name : {"таблица.txt", "notes.html", "script.py", "archive.tar.gz"}) {
+        QFile file(QDir(folder).filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(123456, 'x'));
+    }
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("folder")));
+
+    bool whole = false;
+    QString why = QStringLiteral("no dialog");
+    QTimer::singleShot(0, [&whole, &why] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* details = dialog != nullptr ? dialog->findChild<QTreeView*>() : nullptr;
+        if (details == nullptr) {
+            return;
+        }
+        const auto fits = [details, &why] {
+            const QHeaderView* header = details->header();
+            if (details->model()->rowCount(details->rootIndex()) < 5) {
+                why = QStringLiteral("the folder was not listed");
+                return false;
+            }
+            for (int column = 1; column < header->count(); ++column) {
+                if (header->sectionSize(column) < static_cast<const QAbstractItemView*>(details)->sizeHintForColumn(column)) {
+                    why = QStringLiteral("column %1 is %2 wide for texts of %3")
+                              .arg(column)
+                              .arg(header->sectionSize(column))
+                              .arg(static_cast<const QAbstractItemView*>(details)->sizeHintForColumn(column));
+                    return false;
+                }
+            }
+            if (header->length() > details->viewport()->width()) {
+                why = QStringLiteral("the columns need %1, the view has %2")
+                          .arg(header->length())
+                          .arg(details->viewport()->width());
+                return false;
+            }
+            return true;
+        };
+        whole = QTest::qWaitFor(fits);
+        dialog->reject();
+    });
+    open->Execute();
+    EXPECT_TRUE(whole) << why.toStdString();
 }
 
 TEST_F(FileDialogTest, OpenAcceptsAFileThatDoesNotExist)
