@@ -18,8 +18,9 @@ packages=(
   desktop-file-utils appstream dpkg-dev file lintian
   # manual page
   scdoc
-  # maintainer tool: packaging/icons/render.sh (the build only copies its PNGs)
-  librsvg2-bin
+  # maintainer tools: packaging/icons/render.sh (the build only copies its
+  # PNGs) and packaging/check-base-install.sh
+  librsvg2-bin debootstrap
   # fonts for rendering text offscreen, screenshots
   fonts-dejavu-core xvfb xauth
   # the tests on a real X server: a window manager, reading windows from
