@@ -1,0 +1,230 @@
+#pragma once
+
+// A desktop of the test's own: an X server (Xvfb) on a free display, with a
+// window manager (openbox) framing its windows, and the real program started
+// on it as a user would start it. Every process is started here and ended
+// here; waiting is bounded polling, as QTRY_* does.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/desktop/xconnection.h"
+
+namespace testing_x {
+
+inline constexpr int kTimeoutMs = 20000;
+
+// Polls `done` until it holds or `timeoutMs` has passed.
+template <typename Condition>
+bool PollUntil(Condition done, int timeoutMs = kTimeoutMs)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+// Why a case cannot run here: the first of `programs` that is not
+// installed, or nothing.
+inline std::optional<std::string> MissingProgram(const QStringList& programs)
+{
+    for (const QString& program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty()) {
+            return program.toStdString() + " is not installed";
+        }
+    }
+    return std::nullopt;
+}
+
+// The programs every case needs.
+inline const QStringList kDesktopPrograms = {QStringLiteral("Xvfb"), QStringLiteral("openbox"),
+                                             QStringLiteral("xrdb")};
+
+class XSession final {
+public:
+    XSession()
+    {
+        for (const char* folder : {"wm", "home", "runtime"}) {
+            QDir(scratch_.path()).mkpath(QString::fromLatin1(folder));
+        }
+        QFile::setPermissions(Path(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    ~XSession()
+    {
+        x_.reset();
+        for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
+            End(**it);
+        }
+    }
+
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // Starts the X server and the window manager; false with Error() set
+    // when either does not come up.
+    bool Start()
+    {
+        QProcess& server = Launch(QStringLiteral("Xvfb"),
+                                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                   QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                                   QStringLiteral("tcp"), QStringLiteral("-noreset")},
+                                  QProcessEnvironment::systemEnvironment());
+        if (!PollUntil([&server] { return server.canReadLine() || server.state() == QProcess::NotRunning; })) {
+            return Fail("Xvfb announced no display");
+        }
+        const QByteArray number = server.readLine().trimmed();
+        if (number.isEmpty()) {
+            return Fail("Xvfb did not start: " + server.readAllStandardError().toStdString());
+        }
+        display_ = ":" + number;
+        x_ = std::make_unique<XConnection>(display_);
+        if (!x_->IsConnected()) {
+            return Fail("cannot connect to " + display_.toStdString());
+        }
+
+        QProcessEnvironment wm = UserEnvironment(Path(QStringLiteral("wm")));
+        Launch(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, wm);
+        if (!PollUntil([this] { return x_->HasWindowManager(); })) {
+            return Fail("openbox did not take over the display");
+        }
+        return true;
+    }
+
+    const std::string& Error() const { return error_; }
+    const XConnection& X() const { return *x_; }
+    QByteArray Display() const { return display_; }
+
+    // The program's home folder, empty at the start.
+    QString Home() const { return Path(QStringLiteral("home")); }
+
+    // Sets the desktop's resources, as a desktop's settings do (Xft.dpi).
+    bool SetResources(const QByteArray& resources)
+    {
+        QProcess xrdb;
+        xrdb.setProcessEnvironment(UserEnvironment(Path(QStringLiteral("wm"))));
+        xrdb.start(QStringLiteral("xrdb"), {QStringLiteral("-merge")});
+        if (!xrdb.waitForStarted(kTimeoutMs)) {
+            return Fail("xrdb did not start");
+        }
+        xrdb.write(resources);
+        xrdb.closeWriteChannel();
+        if (!xrdb.waitForFinished(kTimeoutMs) || xrdb.exitCode() != 0) {
+            return Fail("xrdb failed: " + xrdb.readAllStandardError().toStdString());
+        }
+        return true;
+    }
+
+    // Runs a helper program (xdotool) to its end; true when it succeeded.
+    bool Run(const QString& program, const QStringList& arguments)
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(UserEnvironment(Home()));
+        tool.start(program, arguments);
+        if (!tool.waitForFinished(kTimeoutMs)) {
+            tool.kill();
+            tool.waitForFinished(kTimeoutMs);
+            return Fail(program.toStdString() + " " + arguments.join(QLatin1Char(' ')).toStdString() +
+                        " did not finish");
+        }
+        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+            return Fail(program.toStdString() + " failed: " + tool.readAllStandardError().toStdString());
+        }
+        return true;
+    }
+
+    // Starts `executable` as a user of this desktop would, with `arguments`.
+    QProcess& StartProgram(const QString& executable, const QStringList& arguments)
+    {
+        return Launch(executable, arguments, UserEnvironment(Home()));
+    }
+
+    // The program's main window, once the window manager has framed it.
+    std::optional<xcb_window_t> WaitForWindow(const QProcess& program, const QByteArray& title)
+    {
+        std::optional<xcb_window_t> found;
+        PollUntil([&] {
+            found = x_->WindowOf(program.processId(), title);
+            return found && !x_->Numbers(*found, "_NET_FRAME_EXTENTS").empty();
+        });
+        if (!found) {
+            Fail("no window \"" + title.toStdString() + "\" of the program appeared");
+        }
+        return found;
+    }
+
+    // Waits for `program` to end by itself.
+    bool WaitForEnd(QProcess& program)
+    {
+        if (!program.waitForFinished(kTimeoutMs)) {
+            return Fail("the program did not end");
+        }
+        return true;
+    }
+
+private:
+    QString Path(const QString& name) const { return QDir(scratch_.path()).filePath(name); }
+
+    // An environment as a desktop session gives its programs, with `home`
+    // as the home folder and the configuration folders at their defaults.
+    QProcessEnvironment UserEnvironment(const QString& home) const
+    {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(QStringLiteral("runtime")));
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        return environment;
+    }
+
+    QProcess& Launch(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start(program, arguments);
+        process->waitForStarted(kTimeoutMs);
+        processes_.push_back(std::move(process));
+        return *processes_.back();
+    }
+
+    static void End(QProcess& process)
+    {
+        if (process.state() == QProcess::NotRunning) {
+            return;
+        }
+        process.terminate();
+        if (!process.waitForFinished(kTimeoutMs)) {
+            process.kill();
+            process.waitForFinished(kTimeoutMs);
+        }
+    }
+
+    bool Fail(std::string why)
+    {
+        if (error_.empty()) {
+            error_ = std::move(why);
+        }
+        return false;
+    }
+
+    QTemporaryDir scratch_;
+    QByteArray display_;
+    std::unique_ptr<XConnection> x_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+    std::string error_;
+};
+
+}  // namespace testing_x
