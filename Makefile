@@ -16,7 +16,7 @@ SANITIZE_ENV = \
 # Installation root; DESTDIR, when set, is put in front of it (staged installs).
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test clean sanitize fuzz install package screenshot bench-startup
+.PHONY: all deps configure build run test clean sanitize fuzz install uninstall package screenshot bench-startup
 
 all: build
 
@@ -29,14 +29,29 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The program needs a graphical session (X11, or Wayland with XWayland).
 run: build
+	@[ -n "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ] || \
+	  { echo "make run needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set" >&2; exit 1; }
 	$(BUILD)/bin/virmeta
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The list of what `make install` put in place, DESTDIR put in front (CMake's
+# own install_manifest.txt leaves it out and is rewritten by every install,
+# the tests' staged ones too).
+INSTALLED = $(BUILD)/installed-files.txt
+
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(INSTALLED)
+
+# Removes the files the last `make install` put in place.
+uninstall:
+	@[ -f $(INSTALLED) ] || { echo "nothing to uninstall: $(INSTALLED) is missing" >&2; exit 1; }
+	xargs -d '\n' rm -f -- < $(INSTALLED)
+	rm -f $(INSTALLED)
 
 # The Debian package, written into $(BUILD).
 package: build
