@@ -17,11 +17,13 @@ namespace rtl {
 
 TextFileReader::TextFileReader(std::size_t bufferSize, ScanPath path)
     : maxBlock_(std::max(bufferSize, kMinBufferSize)),
-      pos_(idle_),
-      end_(idle_),
+      base_(inline_),
+      pos_(inline_),
+      end_(inline_),
       path_(ScanPathSupported(path) ? path : FastestScanPath()),
       skip_(plainlines::SkipperFor(path_))
 {
+    MarkEnd();
 }
 
 TextFileReader::~TextFileReader()
@@ -38,19 +40,25 @@ void TextFileReader::Reset()
     stopped_ = false;
     fetched_ = 0;
     sourceSize_ = 0;
-    pos_ = end_ = idle_;
+    pos_ = end_ = base_ = inline_;
+    MarkEnd();
 }
 
 void TextFileReader::Start(std::uint64_t size)
 {
-    // One byte more than the source, so that its end shows in the first
-    // block; never less than a token needs, never more than asked for.
-    block_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, kMinBufferSize, maxBlock_));
-    if (allocated_ < block_) {
-        buffer_ = std::make_unique_for_overwrite<unsigned char[]>(block_ + kPadding);
-        allocated_ = block_;
+    // As large as the source, never less than a token needs, never more
+    // than asked for.
+    block_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(size, kMinBufferSize, maxBlock_));
+    if (block_ <= kInlineBlock) {
+        base_ = inline_;
+    } else {
+        if (allocated_ < block_) {
+            heap_ = std::make_unique_for_overwrite<unsigned char[]>(block_ + kPadding);
+            allocated_ = block_;
+        }
+        base_ = heap_.get();
     }
-    pos_ = end_ = buffer_.get();
+    pos_ = end_ = base_;
     MarkEnd();
     sourceSize_ = size;
     sourceDone_ = false;
@@ -134,7 +142,7 @@ bool TextFileReader::Refill()
         return false;
     }
     // Keep the unread bytes (at most a token's worth) at the front.
-    unsigned char* const base = buffer_.get();
+    unsigned char* const base = base_;
     const std::size_t kept = static_cast<std::size_t>(end_ - pos_);
     if (kept != 0 && pos_ != base) std::memmove(base, pos_, kept);
     pos_ = base;

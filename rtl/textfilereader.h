@@ -10,9 +10,10 @@
 // byte after it are made contiguous, so a token never straddles a refill.
 //
 // The buffer is sized to the source, up to the block size, when a source is
-// opened, and kept for the next one; a small file or text costs a small
-// buffer. Where no values are wanted, PassPlainRecords lets the vector path
-// of rtl/scanpath.h pass over whole lines at once.
+// opened. Up to 4 KiB (every file Save writes) it lives inside the reader;
+// a larger one is allocated once and kept for the next source. Where no
+// values are wanted, PassPlainRecords lets the vector path of
+// rtl/scanpath.h pass over whole lines at once.
 //
 // Like the platform's text files, operations don't throw: each failure
 // records a code (see rtl/ioerror.h) that IOResult() hands back and clears.
@@ -42,6 +43,8 @@ public:
     static constexpr std::size_t kMaxTokenLength = 32;
     // Smallest buffer that still holds a whole token and its stopping byte.
     static constexpr std::size_t kMinBufferSize = kMaxTokenLength + 1;
+    // Largest block kept inside the reader rather than on the heap.
+    static constexpr std::size_t kInlineBlock = 4096;
 
     // A reader with nothing open. `bufferSize` (at least kMinBufferSize) is
     // the largest block read at once; tests pass small ones to exercise
@@ -249,9 +252,10 @@ private:
 
     std::size_t maxBlock_;      // the largest block asked for
     std::size_t block_ = 0;     // the block for the current source
-    std::size_t allocated_ = 0; // room in buffer_ before its padding
-    std::unique_ptr<unsigned char[]> buffer_;
-    unsigned char idle_[kPadding] = {kEndMark};  // the buffer while nothing is open
+    std::size_t allocated_ = 0; // room in heap_ before its padding
+    std::unique_ptr<unsigned char[]> heap_;
+    unsigned char* base_;       // the buffer in use: inline_ or heap_
+    unsigned char inline_[kInlineBlock + kPadding];
     const unsigned char* pos_;
     unsigned char* end_;
     bool sourceDone_ = true;  // the source has nothing more to give
