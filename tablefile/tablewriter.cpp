@@ -49,6 +49,7 @@ bool WriteTableFile(const std::string& path, const tfunction& table)
 std::string FormatTableText(const tfunction& table)
 {
     std::string text;
+    text.reserve(static_cast<std::size_t>(table.Count()) * (kMaxLineLength + 2));
     char line[kMaxLineLength];
     for (std::int32_t i = 1; i <= table.Count(); ++i) {
         text.append(line, FormatRow(table, i, line));
