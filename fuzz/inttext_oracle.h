@@ -9,44 +9,44 @@
 #include <optional>
 #include <string_view>
 
+#include "fuzz/reference.h"
+
 namespace fuzz {
 
-inline int DigitValue(char c, bool hex)
+FUZZ_REFERENCE inline int DigitValue(char c, bool hex)
 {
-    constexpr std::string_view kDigits = "0123456789abcdef";
-    constexpr std::string_view kUpper = "0123456789ABCDEF";
-    const std::size_t limit = hex ? 16 : 10;
-    std::size_t at = kDigits.find(c);
-    if (at == std::string_view::npos) at = kUpper.find(c);
-    return at < limit ? static_cast<int>(at) : -1;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
-inline std::optional<std::int32_t> ReferenceIntegerText(std::string_view text)
+FUZZ_REFERENCE inline std::optional<std::int32_t> ReferenceIntegerText(std::string_view text)
 {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+
     bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
 
     bool hex = false;
-    if (!text.empty() && (text[0] == '$' || text[0] == 'x' || text[0] == 'X')) {
+    if (p != end && (*p == '$' || *p == 'x' || *p == 'X')) {
         hex = true;
-        text.remove_prefix(1);
-    } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        ++p;
+    } else if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         hex = true;
-        text.remove_prefix(2);
+        p += 2;
     }
 
-    if (text.empty()) return std::nullopt;
-    for (char c : text)
-        if (DigitValue(c, hex) < 0) return std::nullopt;
+    if (p == end) return std::nullopt;
+    for (const char* q = p; q != end; ++q)
+        if (DigitValue(*q, hex) < 0) return std::nullopt;
 
-    while (!text.empty() && text[0] == '0') text.remove_prefix(1);
-    if (text.size() > (hex ? 8u : 10u)) return std::nullopt;
+    while (p != end && *p == '0') ++p;
+    if (end - p > (hex ? 8 : 10)) return std::nullopt;
 
     std::int64_t value = 0;
-    for (char c : text) value = value * (hex ? 16 : 10) + DigitValue(c, hex);
+    for (; p != end; ++p) value = value * (hex ? 16 : 10) + DigitValue(*p, hex);
 
     constexpr std::int64_t kTwoTo31 = std::int64_t{1} << 31;
     constexpr std::int64_t kTwoTo32 = std::int64_t{1} << 32;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/inttext_oracle.h"
+#include "fuzz/reference.h"
 
 namespace fuzz {
 
@@ -22,28 +23,31 @@ struct TableReading {
     bool malformed = false; // the reading ended with "Invalid numeric input"
 };
 
-inline TableReading ReferenceReadTable(std::string_view bytes)
+FUZZ_REFERENCE inline TableReading ReferenceReadTable(std::string_view text)
 {
     constexpr std::size_t kCapacity = 100;
     constexpr std::size_t kMaxToken = 32;
-    std::size_t pos = 0;
-    const auto at_end = [&] { return pos >= bytes.size() || bytes[pos] == '\x1A'; };
-    const auto byte = [&] { return static_cast<unsigned char>(bytes[pos]); };
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    // The end: no byte left, or 0x1A.
+    std::size_t end = 0;
+    while (end < text.size() && bytes[end] != 0x1A) ++end;
 
     TableReading reading;
-    while (!at_end()) {
+    reading.rows.reserve(kCapacity);
+    std::size_t pos = 0;
+    while (pos < end) {
         bool bad = false;
         std::int32_t values[3] = {0, 0, 0};
         for (std::int32_t& value : values) {
-            while (!at_end() && byte() <= 0x20) ++pos;  // blanks; 0x1A is the end
-            if (at_end()) continue;                     // a missing number is 0
+            while (pos < end && bytes[pos] <= 0x20) ++pos;  // blanks
+            if (pos == end) continue;                       // a missing number is 0
             const std::size_t start = pos;
-            while (!at_end() && byte() > 0x20 && pos - start < kMaxToken) ++pos;
-            const auto number = ReferenceIntegerText(bytes.substr(start, pos - start));
+            while (pos < end && bytes[pos] > 0x20 && pos - start < kMaxToken) ++pos;
+            const auto number = ReferenceIntegerText({text.data() + start, pos - start});
             if (number) value = *number;
             else bad = true;
         }
-        while (!at_end() && bytes[pos++] != '\n') {}  // line skip
+        while (pos < end && bytes[pos++] != '\n') {}  // line skip
         if (bad) {
             reading.malformed = true;
             return reading;
