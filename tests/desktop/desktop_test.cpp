@@ -359,7 +359,7 @@ TEST(DesktopTest, ASessionWithBothDialogsKeepsNothingButTheSavedTable)
 
     x.Close(*window);
     ASSERT_TRUE(session.WaitForEnd(program)) << session.Error();
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 
     QFile table(saved);
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));

@@ -76,7 +76,9 @@ public:
     {
         const QByteArray bytes = Property(window, property);
         std::vector<std::uint32_t> numbers(static_cast<std::size_t>(bytes.size()) / 4);
-        std::memcpy(numbers.data(), bytes.constData(), numbers.size() * 4);
+        if (!numbers.empty()) {
+            std::memcpy(numbers.data(), bytes.constData(), numbers.size() * 4);
+        }
         return numbers;
     }
 
