@@ -2,7 +2,8 @@
 // README: three rows added and handed over to "Таблица №2", then three more
 // added to "Таблица №1". The rows go in as a user puts them in, typed into
 // the edits and added with the button, so the picture shows the program's
-// own texts. Writes the window as PNG to the path given.
+// own texts. The window is laid out for the design resolution, 120 ppi, as a
+// 125 % desktop shows it. Writes the window as PNG to the path given.
 
 #include <array>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include "mainwindow/tform1.h"
+#include "ui/designscale.h"
 #include "ui/edit.h"
 
 namespace {
@@ -59,7 +61,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
 
-    TForm1 form;
+    TForm1 form(ui::kDesignPixelsPerInch);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         std::fprintf(stderr, "the window was never shown\n");
