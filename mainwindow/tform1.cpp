@@ -139,15 +139,20 @@ void TForm1::Button2Click(QObject* /*Sender*/)
 
 void TForm1::Button3Click(QObject* /*Sender*/)
 {
+    bool wanted = true;
     try {
-        LoadTable(CurrentTable);
+        wanted = LoadTable(CurrentTable);
     } catch (...) {
         // The table was replaced before the error; the list must not go on
         // showing rows it no longer holds.
         ListFromFirstRow();
         throw;
     }
-    ListFromFirstRow();
+    // A load the user stopped leaves the list as it was, scroll position and
+    // selection included.
+    if (wanted) {
+        ListFromFirstRow();
+    }
 }
 
 void TForm1::Button4Click(QObject* /*Sender*/)

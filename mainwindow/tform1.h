@@ -9,9 +9,11 @@
 // ListBox2, which nothing ever empties, and then replaces the table. Save and
 // Load (Button1 and N3, Button3 and N2) run SaveTable and LoadTable on the
 // file chosen in SaveDialog1 or OpenDialog1; after a load, even one that
-// failed part-way, PrintF lists what the table now holds. Every handler runs
-// through the window layer's command guard, so whatever a command throws ends
-// in the error box and the window carries on.
+// failed part-way, PrintF lists what the table now holds. A load reads on a
+// thread of its own, the window alive but taking no input meanwhile; stopped
+// from its progress dialog, it keeps the table and the lists. Every handler
+// runs through the window layer's command guard, so whatever a command
+// throws ends in the error box and the window carries on.
 
 #include <memory>
 
@@ -83,7 +85,8 @@ public:
     // its last row in view.
     void Button2Click(QObject* Sender);
     // Load: reads the file chosen in OpenDialog1 into a new table and lists
-    // it from its first row, also when the load ends with an error.
+    // it from its first row, also when the load ends with an error. A load
+    // the user stops lists nothing.
     void Button3Click(QObject* Sender);
     // Clear: empties ListBox1 and replaces the table with an empty one.
     void Button4Click(QObject* Sender);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -21,12 +22,13 @@ struct Pending {
 };
 
 std::array<Pending, kCallCount> pending;
-CallObserver observer = nullptr;
+// Read on whichever thread makes the calls (a load reads on its own).
+std::atomic<CallObserver> observer{nullptr};
 
 // True when `call` is to fail now; sets errno for the caller.
 bool Injected(Call call) noexcept
 {
-    if (observer != nullptr) observer(call);
+    if (const CallObserver watch = observer.load(std::memory_order_acquire); watch != nullptr) watch(call);
     Pending& p = pending[static_cast<std::size_t>(call)];
     if (p.error == 0) return false;
     if (p.skip > 0) {
@@ -211,7 +213,7 @@ bool FailurePending(Call call) noexcept
 
 void ObserveCalls(CallObserver callObserver) noexcept
 {
-    observer = callObserver;
+    observer.store(callObserver, std::memory_order_release);
 }
 
 }  // namespace rtl::sys

@@ -82,7 +82,9 @@ void ClearFailures() noexcept;
 bool FailurePending(Call call) noexcept;
 
 // Test hook: `observer` is told of every call before it is made (or made to
-// fail); nullptr stops it.
+// fail), on the thread that makes it, which it may hold up (to make a read
+// last); nullptr stops it. FailOnce and ClearFailures are for the thread
+// that makes the calls, or for a time when that thread waits on the test.
 using CallObserver = void (*)(Call call);
 void ObserveCalls(CallObserver observer) noexcept;
 

@@ -5,9 +5,9 @@
 
 namespace ui {
 
-BusyCursor::BusyCursor()
+BusyCursor::BusyCursor(Qt::CursorShape shape)
 {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QApplication::setOverrideCursor(QCursor(shape));
 }
 
 BusyCursor::~BusyCursor()

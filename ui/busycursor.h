@@ -1,11 +1,15 @@
 #pragma once
 
+#include <Qt>
+
 namespace ui {
 
-// Shows the busy cursor over the whole application while alive.
+// Shows a busy cursor over the whole application while alive: the wait
+// cursor, or `shape` (the arrow with a wait sign where the user may still
+// click, as on a progress dialog). Nested ones show the innermost.
 class BusyCursor final {
 public:
-    BusyCursor();
+    explicit BusyCursor(Qt::CursorShape shape = Qt::WaitCursor);
     ~BusyCursor();
 
     BusyCursor(const BusyCursor&) = delete;

@@ -12,6 +12,8 @@ namespace ui {
 
 namespace {
 
+int holds = 0;
+
 QString MessageOfCurrentException()
 {
     try {
@@ -31,6 +33,9 @@ QString MessageOfCurrentException()
 
 void RunCommand(const std::function<void()>& command) noexcept
 {
+    if (holds > 0) {
+        return;
+    }
     QString message;
     try {
         command();
@@ -43,6 +48,16 @@ void RunCommand(const std::function<void()>& command) noexcept
     } catch (...) {
         // Nothing is left to report with; the loop must carry on.
     }
+}
+
+CommandHold::CommandHold() noexcept
+{
+    ++holds;
+}
+
+CommandHold::~CommandHold()
+{
+    --holds;
 }
 
 }  // namespace ui
