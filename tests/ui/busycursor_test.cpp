@@ -18,6 +18,18 @@ TEST(BusyCursorTest, ShowsTheWaitCursorWhileAliveAndRestoresAfter)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST(BusyCursorTest, NestedShowsTheInnermostThenTheOuterAgain)
+{
+    const ui::BusyCursor busy;
+    {
+        const ui::BusyCursor pointer(Qt::BusyCursor);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    }
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
 TEST(BusyCursorTest, RestoresWhenLeftByAnException)
 {
     try {

@@ -57,4 +57,23 @@ TEST(RunCommandTest, ShowsNothingWhenTheCommandSucceeds)
     EXPECT_TRUE(capture.Texts().isEmpty());
 }
 
+TEST(RunCommandTest, RunsNothingWhileAHoldIsAliveNestedOnesIncluded)
+{
+    ui::ErrorBoxCapture capture;
+    int runs = 0;
+    {
+        const ui::CommandHold outer;
+        {
+            const ui::CommandHold inner;
+            ui::RunCommand([&] { ++runs; });
+        }
+        ui::RunCommand([&] { ++runs; });
+        ui::RunCommand([] { throw rtl::EInOutError(101, "Disk full"); });
+    }
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(capture.Texts().isEmpty()) << "a held command threw";
+    ui::RunCommand([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+}
+
 }  // namespace

@@ -1,0 +1,135 @@
+#include "ui/progressdialog.h"
+
+#include <cstdint>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include "ui/application.h"
+
+namespace {
+
+class ProgressDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        owner = std::make_unique<QWidget>();
+        owner->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
+        dialog = new ui::TProgressDialog(*owner, QStringLiteral("Загрузка…"));
+    }
+
+    void TearDown() override
+    {
+        owner.reset();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the dialog left its cursor on";
+    }
+
+    QPushButton* Cancel() const { return dialog->findChild<QPushButton*>(); }
+
+    std::unique_ptr<QWidget> owner;
+    ui::TProgressDialog* dialog = nullptr;
+};
+
+TEST_F(ProgressDialogTest, StartsHiddenAndShowsItselfAfterTheDelay)
+{
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Загрузка…"));
+    ASSERT_NE(Cancel(), nullptr);
+    EXPECT_EQ(Cancel()->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(dialog->windowTitle(), ui::ApplicationTitle());
+    EXPECT_EQ(dialog->parentWidget(), owner.get());
+
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+    EXPECT_EQ(dialog->windowModality(), Qt::NonModal) << "the owner's close box would go unheard";
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor) << "Cancel must look clickable";
+    dialog->hide();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+struct BytesCase {
+    const char* name;
+    std::uint64_t done;
+    std::uint64_t total;
+    int shown;
+};
+
+class ProgressDialogBytesTest : public ProgressDialogTest, public testing::WithParamInterface<BytesCase> {};
+
+TEST_P(ProgressDialogBytesTest, ShowsTheShareRead)
+{
+    dialog->show();
+    dialog->ShowBytes(GetParam().done, GetParam().total);
+    EXPECT_EQ(dialog->value(), GetParam().shown);
+}
+
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+INSTANTIATE_TEST_SUITE_P(
+    Shares, ProgressDialogBytesTest,
+    testing::Values(BytesCase{"Nothing", 0, 1000, 0}, BytesCase{"Quarter", 256, 1024, 250},
+                    BytesCase{"RoundedDown", 2, 3, 666}, BytesCase{"All", 1024, 1024, 1000},
+                    BytesCase{"FileGrewWhileRead", 1500, 1000, 1000},
+                    BytesCase{"PastFourGiB", 3 * kGiB, 4 * kGiB, 750},
+                    BytesCase{"EmptyFileLeavesTheBar", 5, 0, 0}),
+    [](const testing::TestParamInfo<BytesCase>& info) { return info.param.name; });
+
+TEST_F(ProgressDialogTest, BytesBeforeItShowsNeitherShowItNorMoveTheBar)
+{
+    dialog->ShowBytes(999, 1000);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->value(), 0);
+}
+
+struct CancelCase {
+    const char* name;
+    void (*cancel)(ui::TProgressDialog& dialog);
+};
+
+class ProgressDialogCancelTest : public ProgressDialogTest, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ProgressDialogCancelTest, AsksToStopAndHides)
+{
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == dialog; }));
+    QSignalSpy canceled(dialog, &QProgressDialog::canceled);
+    GetParam().cancel(*dialog);
+    EXPECT_EQ(canceled.count(), 1);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProgressDialogCancelTest,
+    testing::Values(CancelCase{"CancelButton",
+                               [](ui::TProgressDialog& dialog) {
+                                   QTest::mouseClick(dialog.findChild<QPushButton*>(), Qt::LeftButton);
+                               }},
+                    CancelCase{"Escape", [](ui::TProgressDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+                    CancelCase{"CloseBox",
+                               [](ui::TProgressDialog& dialog) {
+                                   QCloseEvent close;
+                                   QCoreApplication::sendEvent(dialog.windowHandle(), &close);
+                               }}),
+    [](const testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
+
+TEST_F(ProgressDialogTest, WithdrawnItNeverShows)
+{
+    dialog->show();
+    dialog->Withdraw();
+    EXPECT_FALSE(dialog->isVisible());
+    // What the delay's timer calls.
+    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "forceShow"));
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+}  // namespace
