@@ -20,8 +20,7 @@ TextFileReader::TextFileReader(std::size_t bufferSize, ScanPath path)
       base_(inline_),
       pos_(inline_),
       end_(inline_),
-      path_(ScanPathSupported(path) ? path : FastestScanPath()),
-      skip_(plainlines::SkipperFor(path_))
+      skip_(plainlines::SkipperFor(ScanPathSupported(path) ? path : FastestScanPath()))
 {
     MarkEnd();
 }
@@ -39,7 +38,6 @@ void TextFileReader::Reset()
     sourceDone_ = true;
     stopped_ = false;
     fetched_ = 0;
-    sourceSize_ = 0;
     pos_ = end_ = base_ = inline_;
     MarkEnd();
 }
@@ -60,7 +58,6 @@ void TextFileReader::Start(std::uint64_t size)
     }
     pos_ = end_ = base_;
     MarkEnd();
-    sourceSize_ = size;
     sourceDone_ = false;
     if (progress_ != nullptr) progress_->Opened(size);
 }

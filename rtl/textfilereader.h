@@ -82,12 +82,6 @@ public:
         return fetched_ - static_cast<std::uint64_t>(end_ - pos_);
     }
 
-    // The source's size when it was opened (a file's size, a text's length).
-    std::uint64_t SourceSize() const noexcept { return sourceSize_; }
-
-    // The path PassPlainRecords runs.
-    ScanPath Path() const noexcept { return path_; }
-
     // Where a record begins (at the start, or just after a line skip): moves
     // past the plain lines ahead in the buffer (see rtl/plainlines.h), each
     // a record that three number reads and a line skip would read without an
@@ -263,9 +257,7 @@ private:
     int fd_ = -1;
     std::string_view memory_;  // the rest of the bytes when reading memory
     std::uint64_t fetched_ = 0;
-    std::uint64_t sourceSize_ = 0;
     ReadProgress* progress_ = nullptr;
-    ScanPath path_;
     plainlines::Skipper skip_;
     int result_ = 0;
 };
