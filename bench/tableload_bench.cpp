@@ -1,15 +1,16 @@
 // Load speed and memory of the table file reader.
 //
 // Generates table files of 1, 64 and 256 MiB in a temporary folder and loads
-// each through ReadTableFile, the code the window uses, next to two
-// baselines on the same file: fscanf("%d") in a loop, and a tight scalar
-// parser that only sums the numbers. Reports throughput and the peak
-// resident memory of each run.
+// each through LoadTableFile, the code the Load command runs, on each of its
+// paths (scalar, SSE2, AVX2), next to two baselines on the same file:
+// fscanf("%d") in a loop, and a tight scalar parser that only sums the
+// numbers. Reports throughput and the peak resident memory of each run.
 //
 // Whole-process use, e.g. under /usr/bin/time -v or hyperfine:
 //   tableload_bench --generate=FILE --mib=N
-//   tableload_bench --load=FILE [--parser=tablefile|fscanf|tight]
+//   tableload_bench --load=FILE [--parser=tablefile|scalar|sse2|avx2|fscanf|tight]
 //   tableload_bench --smoke    (1 MiB, every parser once, results compared)
+// bench/tableload.sh runs the whole table of sizes and parsers that way.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -105,6 +106,7 @@ std::int64_t LoadWithTableFile(const std::string& path)
 template <rtl::ScanPath path>
 std::int64_t LoadOnPath(const std::string& file)
 {
+    if (!rtl::ScanPathSupported(path)) return -1;  // no figures for a path this CPU lacks
     tfunction table(kTableCapacity);
     LoadOptions options;
     options.path = path;
@@ -246,7 +248,8 @@ int LoadOnce(const std::string& path, const std::string& parserName)
 {
     const auto parser = kParsers.find(parserName);
     if (parser == kParsers.end()) {
-        std::fprintf(stderr, "unknown parser %s (tablefile, fscanf, tight)\n", parserName.c_str());
+        std::fprintf(stderr, "unknown parser %s (tablefile, scalar, sse2, avx2, fscanf, tight)\n",
+                     parserName.c_str());
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -265,8 +268,8 @@ int LoadOnce(const std::string& path, const std::string& parserName)
     return result < 0 ? 1 : 0;
 }
 
-// Every parser once on a small file; the two sums must agree and the load
-// must keep its 100 rows.
+// Every parser once on a small file; the two sums must agree and every
+// path must keep the same 100 rows.
 int Smoke()
 {
     const std::string& path = GeneratedFiles().Of(1);
@@ -275,7 +278,18 @@ int Smoke()
     const std::int64_t scanned = SumWithFscanf(path);
     std::printf("rows %lld, tight sum %lld, fscanf sum %lld\n", static_cast<long long>(rows),
                 static_cast<long long>(tight), static_cast<long long>(scanned));
-    return rows == kTableCapacity && tight == scanned ? 0 : 1;
+    bool same = true;
+    for (rtl::ScanPath path_ : rtl::SupportedScanPaths()) {
+        tfunction table(kTableCapacity);
+        LoadOptions options;
+        options.path = path_;
+        const LoadOutcome outcome = LoadTableFile(path, table, options);
+        std::printf("%s path: %d rows, ended at %llu\n", std::string(rtl::ScanPathName(path_)).c_str(),
+                    table.Count(), static_cast<unsigned long long>(outcome.position));
+        same = same && outcome.end == LoadEnd::Finished && table.Count() == rows &&
+               outcome.position == std::filesystem::file_size(path);
+    }
+    return rows == kTableCapacity && tight == scanned && same ? 0 : 1;
 }
 
 }  // namespace
