@@ -28,7 +28,7 @@ failed=0
 for name in "${names[@]}"; do
   dir=$scratch/$name
   stat() { sed -n "s/^stat::$1: *//p" "$dir/log" | tail -1; }
-  seeds=$(find "$corpus/$name" -type f 2>/dev/null | wc -l)
+  seeds=$( (find "$corpus/$name" -type f 2>/dev/null || true) | wc -l)
   printf 'fuzz %-14s %12s execs  %8s exec/s  corpus %s -> %s  rc %s\n' "$name" \
     "$(stat number_of_executed_units)" "$(stat average_exec_per_sec)" \
     "$seeds" "$(find "$dir/corpus" -type f | wc -l)" "$(cat "$dir/rc")"
