@@ -5,6 +5,7 @@
 // written out step by step, numbers read by the reference integer text.
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -29,8 +30,9 @@ FUZZ_REFERENCE inline TableReading ReferenceReadTable(std::string_view text)
     constexpr std::size_t kMaxToken = 32;
     const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     // The end: no byte left, or 0x1A.
-    std::size_t end = 0;
-    while (end < text.size() && bytes[end] != 0x1A) ++end;
+    const void* const mark = std::memchr(bytes, 0x1A, text.size());
+    const std::size_t end = mark != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - bytes)
+                                            : text.size();
 
     TableReading reading;
     reading.rows.reserve(kCapacity);
