@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include <QEventLoop>
@@ -20,6 +21,8 @@ namespace ui {
 
 namespace {
 
+// A read that lasts this long shows its progress dialog.
+constexpr int kProgressDelayMs = 500;
 // How often the bar follows the read.
 constexpr int kProgressIntervalMs = 50;
 
@@ -45,24 +48,39 @@ ReadEnd RunModalRead(QWidget& window, const QString& label, rtl::ReadProgress& p
     const CommandHold hold;
     ReadEnd end = ReadEnd::Ran;
 
-    TProgressDialog dialog(window, label);
-    QObject::connect(&dialog, &QProgressDialog::canceled, [&end, &progress] {
-        if (end == ReadEnd::Ran) {
-            end = ReadEnd::Cancelled;
-        }
-        progress.RequestStop();
-    });
+    // Made only when the read has lasted: a short read pays nothing for it.
+    // The window, its parent, outlives it: its close is refused meanwhile.
+    std::unique_ptr<TProgressDialog> dialog;
     InputGate gate(window, [&end, &progress, &dialog] {
         end = ReadEnd::WindowClosed;
         progress.RequestStop();
-        dialog.Withdraw();
+        if (dialog != nullptr) {
+            dialog->Withdraw();
+        }
     });
-    gate.Admit(dialog);
-
     QTimer follow;
-    QObject::connect(&follow, &QTimer::timeout, &dialog,
-                     [&dialog, &progress] { dialog.ShowBytes(progress.BytesRead(), progress.FileSize()); });
-    follow.start(kProgressIntervalMs);
+    QObject::connect(&follow, &QTimer::timeout, [&dialog, &progress] {
+        dialog->ShowBytes(progress.BytesRead(), progress.FileSize());
+    });
+    QTimer due;
+    due.setSingleShot(true);
+    QObject::connect(&due, &QTimer::timeout, [&] {
+        if (progress.StopRequested()) {
+            return;
+        }
+        dialog = std::make_unique<TProgressDialog>(window, label);
+        QObject::connect(dialog.get(), &QProgressDialog::canceled, [&end, &progress] {
+            if (end == ReadEnd::Ran) {
+                end = ReadEnd::Cancelled;
+            }
+            progress.RequestStop();
+        });
+        gate.Admit(*dialog);
+        dialog->show();
+        dialog->ShowBytes(progress.BytesRead(), progress.FileSize());
+        follow.start(kProgressIntervalMs);
+    });
+    due.start(kProgressDelayMs);
 
     QEventLoop loop;
     std::atomic<bool> finished{false};

@@ -16,28 +16,21 @@ TProgressDialog::TProgressDialog(QWidget& owner, const QString& label) : QProgre
     setLabelText(label);
     setCancelButtonText(QStringLiteral("Отмена"));
     setRange(0, kSteps);
-    // The end of the read closes the dialog, not a full bar; a cancel keeps
-    // it hidden.
+    // The end of the read closes the dialog, not a full bar.
     setAutoReset(false);
     setAutoClose(false);
     // Not modal to Qt: the input gate keeps the other windows from input, and
     // their close boxes must still be heard.
     setWindowModality(Qt::NonModal);
-    // The first value starts the delay, after which the dialog shows itself.
-    setMinimumDuration(kProgressDelayMs);
-    setValue(0);
 }
 
 void TProgressDialog::ShowBytes(std::uint64_t done, std::uint64_t total)
 {
-    // Before it shows, a value would make the dialog guess at the read's end
-    // and maybe appear early.
-    if (!isVisible() || total == 0) {
+    if (!isVisible()) {
         return;
     }
-    const std::uint64_t capped = std::min(done, total);
-    // kSteps * capped stays far below 2^64 for any file size a disk holds.
-    setValue(static_cast<int>(capped * kSteps / total));
+    // kSteps * done stays far below 2^64 for any file size a disk holds.
+    setValue(total == 0 ? 0 : static_cast<int>(std::min(done, total) * kSteps / total));
 }
 
 void TProgressDialog::showEvent(QShowEvent* event)
@@ -52,6 +45,11 @@ void TProgressDialog::hideEvent(QHideEvent* event)
 {
     pointer_.reset();
     QProgressDialog::hideEvent(event);
+}
+
+void TProgressDialog::reject()
+{
+    emit canceled();
 }
 
 void TProgressDialog::Withdraw()

@@ -1,10 +1,9 @@
 #pragma once
 
 // The dialog a long read shows: a text, a bar of how much of the file has
-// been read, and "Отмена". It appears by itself once the read has run for
-// kProgressDelayMs, so a short read shows nothing. Cancel, Escape and its
-// own close box all emit canceled() and hide it. While it shows, the cursor
-// is the arrow with the wait sign, so that Cancel looks clickable.
+// been read, and "Отмена". Cancel, Escape and its own close box all emit
+// canceled() and hide it. While it shows, the cursor is the arrow with the
+// wait sign, so that Cancel looks clickable.
 
 #include <cstdint>
 #include <optional>
@@ -20,22 +19,27 @@ class QWidget;
 
 namespace ui {
 
-inline constexpr int kProgressDelayMs = 500;
-
 class TProgressDialog final : public QProgressDialog {
     Q_OBJECT
 
 public:
-    // A hidden dialog over `owner` showing `label`; its delay starts now.
+    // A hidden dialog over `owner` showing `label` and an empty bar.
     TProgressDialog(QWidget& owner, const QString& label);
 
-    // Shows `done` bytes of `total` on the bar (a total of 0: none yet).
+    // Shows `done` bytes of `total` on the bar (a total of 0: nothing yet).
+    // Only once shown: before, Qt's dialog would guess at the read's end
+    // and show itself.
     void ShowBytes(std::uint64_t done, std::uint64_t total);
 
-    // Hides the dialog and keeps it from appearing later.
+    // Hides the dialog for good.
     void Withdraw();
 
     static constexpr int kSteps = 1000;
+
+public slots:
+    // Escape reaches a dialog by its shortcut, or as a key once no shortcut
+    // took it (the dialog just shown, not yet active): both cancel.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

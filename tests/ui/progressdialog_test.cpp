@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "ui/application.h"
+#include "ui/busycursor.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
     ui::TProgressDialog* dialog = nullptr;
 };
 
-TEST_F(ProgressDialogTest, StartsHiddenAndShowsItselfAfterTheDelay)
+TEST_F(ProgressDialogTest, ShowsItsTextsOverItsOwnerWithAClickableBusyCursor)
 {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->labelText(), QStringLiteral("Загрузка…"));
@@ -47,13 +48,15 @@ TEST_F(ProgressDialogTest, StartsHiddenAndShowsItselfAfterTheDelay)
     EXPECT_EQ(Cancel()->text(), QStringLiteral("Отмена"));
     EXPECT_EQ(dialog->windowTitle(), ui::ApplicationTitle());
     EXPECT_EQ(dialog->parentWidget(), owner.get());
-
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
     EXPECT_EQ(dialog->windowModality(), Qt::NonModal) << "the owner's close box would go unheard";
+
+    const ui::BusyCursor busy;
+    dialog->show();
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor) << "Cancel must look clickable";
     dialog->hide();
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 }
 
 struct BytesCase {
@@ -80,14 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
                     BytesCase{"RoundedDown", 2, 3, 666}, BytesCase{"All", 1024, 1024, 1000},
                     BytesCase{"FileGrewWhileRead", 1500, 1000, 1000},
                     BytesCase{"PastFourGiB", 3 * kGiB, 4 * kGiB, 750},
-                    BytesCase{"EmptyFileLeavesTheBar", 5, 0, 0}),
+                    BytesCase{"SizeNotKnownYet", 5, 0, 0}),
     [](const testing::TestParamInfo<BytesCase>& info) { return info.param.name; });
 
 TEST_F(ProgressDialogTest, BytesBeforeItShowsNeitherShowItNorMoveTheBar)
 {
+    const int empty = dialog->value();
     dialog->ShowBytes(999, 1000);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->value(), 0);
+    EXPECT_EQ(dialog->value(), empty);
 }
 
 struct CancelCase {
@@ -115,6 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    QTest::mouseClick(dialog.findChild<QPushButton*>(), Qt::LeftButton);
                                }},
                     CancelCase{"Escape", [](ui::TProgressDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+                    CancelCase{"EscapeBeforeItIsActive",
+                               [](ui::TProgressDialog& dialog) {
+                                   // No shortcut of the dialog's takes the key then.
+                                   dialog.parentWidget()->activateWindow();
+                                   ASSERT_TRUE(QTest::qWaitFor(
+                                       [&dialog] { return QApplication::activeWindow() == dialog.parentWidget(); }));
+                                   QTest::keyClick(&dialog, Qt::Key_Escape);
+                               }},
                     CancelCase{"CloseBox",
                                [](ui::TProgressDialog& dialog) {
                                    QCloseEvent close;
@@ -127,7 +139,7 @@ TEST_F(ProgressDialogTest, WithdrawnItNeverShows)
     dialog->show();
     dialog->Withdraw();
     EXPECT_FALSE(dialog->isVisible());
-    // What the delay's timer calls.
+    // What Qt's own delay calls, four seconds after the dialog was made.
     ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "forceShow"));
     EXPECT_FALSE(dialog->isVisible());
 }
