@@ -80,3 +80,7 @@ clean:
 # Start-up to first paint against a plain Qt window, whole processes.
 bench-startup: build
 	bench/startup/measure.sh $(BUILD)
+
+# The load through the real window next to the core reader, 1 MiB to 4 GiB.
+bench-window: build
+	bench/windowload/measure.sh $(BUILD)

@@ -1,0 +1,309 @@
+// Load through the window next to the core reader, in one process, on one
+// file: what the user waits for against what the reader needs.
+//
+//   windowload_bench --file=FILE [Google Benchmark flags]
+//   windowload_bench --smoke   (1 MiB of its own, each path once)
+//
+// Window: the real main window (offscreen unless QT_QPA_PLATFORM says
+// otherwise) runs its Load command; this program answers the open dialog as
+// a user would, typing the file's path into the dialog's name box and
+// pressing Enter. Timed from that Enter to the first paint of the first list
+// showing the loaded rows. Core: ReadTableFile on the same file, the reader
+// the command runs. Both report throughput and how far the peak resident
+// memory grew; at the end the medians are put side by side.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "mainwindow/tform1.h"
+#include "table/tfunction.h"
+#include "tablefile/tablereader.h"
+#include "ui/application.h"
+#include "ui/listbox.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kWindowBytesPerRepetition = std::int64_t{32} << 20;
+
+long StatusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+            return std::strtol(line.c_str() + length + 1, nullptr, 10);
+    }
+    return -1;
+}
+
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Answers the next open dialog with `path` as a user would, after looking
+// at it: a dialog confirmed within a millisecond of opening waits for its
+// folder listing as it closes, which no user sees. The moment of the Enter
+// that confirms it is `confirmed`.
+class DialogAnswer final {
+public:
+    explicit DialogAnswer(QString path) : path_(std::move(path))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+        poll_.start(1);
+    }
+
+    Clock::time_point confirmed{};
+
+private:
+    // A user looks at the dialog at least this long; meanwhile it lists its
+    // folder and the details of the entries (sizes, dates, icons).
+    static constexpr auto kLook = std::chrono::milliseconds(200);
+
+    void Poll()
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        if (dialog != seen_) {
+            seen_ = dialog;
+            opened_ = Clock::now();
+        }
+        if (QApplication::activeWindow() != dialog) {
+            dialog->activateWindow();
+            return;
+        }
+        if (Clock::now() - opened_ < kLook) return;
+        poll_.stop();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setFocus();
+        name->setText(path_);
+        confirmed = Clock::now();
+        QTest::keyClick(name, Qt::Key_Return);
+    }
+
+    QString path_;
+    QTimer poll_;
+    QFileDialog* seen_ = nullptr;
+    Clock::time_point opened_{};
+};
+
+// The moment the list is first painted holding `rows` items.
+class ListShown final : public QObject {
+public:
+    ListShown(QListWidget& list, int rows, QEventLoop& loop) : list_(list), rows_(rows), loop_(loop)
+    {
+        list.viewport()->installEventFilter(this);
+    }
+
+    Clock::time_point shown{};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && list_.count() == rows_ && shown == Clock::time_point{}) {
+            shown = Clock::now();
+            loop_.quit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QListWidget& list_;
+    int rows_;
+    QEventLoop& loop_;
+};
+
+// One load as the user sees it, in seconds; the list is emptied first so
+// that the refill shows.
+double WindowLoad(TForm1& form, const QString& path, int rows)
+{
+    form.Button4->click();
+    QEventLoop loop;
+    const ListShown list(*form.ListBox1, rows, loop);
+    const DialogAnswer answer(path);
+    QTimer::singleShot(0, &form, [&form] { form.Button3->click(); });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    giveUp.start(600'000);
+    loop.exec();
+    if (list.shown == Clock::time_point{} || answer.confirmed == Clock::time_point{}) return -1;
+    return std::chrono::duration<double>(list.shown - answer.confirmed).count();
+}
+
+std::int64_t CoreLoad(const std::string& path)
+{
+    std::unique_ptr<tfunction> table;
+    if (!ReadTableFile(path, table)) return -1;
+    return table->Count();
+}
+
+struct Memory {
+    long before = 0;
+    void Start()
+    {
+        ResetPeakMemory();
+        before = StatusKiB("VmRSS");
+    }
+    void Report(benchmark::State& state) const
+    {
+        state.counters["rss_growth_KiB"] = static_cast<double>(StatusKiB("VmHWM") - before);
+        state.counters["peak_rss_KiB"] = static_cast<double>(StatusKiB("VmHWM"));
+    }
+};
+
+// Prints the console report, then the medians side by side.
+class SideBySide final : public benchmark::ConsoleReporter {
+public:
+    SideBySide() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto core = medians_.find("Core");
+        const auto window = medians_.find("Window");
+        if (core == medians_.end() || window == medians_.end()) return;
+        std::printf("median: core %.3f ms, window %.3f ms, window / core %.3f\n", core->second,
+                    window->second, window->second / core->second);
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
+// Both paths once on a file of their own; each must keep the file's first
+// 100 rows.
+int Smoke(TForm1& form)
+{
+    const QTemporaryDir folder;
+    const std::string file = folder.filePath(QStringLiteral("table.txt")).toStdString();
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 1; out.tellp() < 1024 * 1024; ++i) out << i << " 0 0\r\n";
+    }
+    const std::int64_t rows = CoreLoad(file);
+    const double seconds = WindowLoad(form, QString::fromStdString(file), kTableCapacity);
+    std::printf("core rows %lld, window %.3f ms, first row %s\n", static_cast<long long>(rows), seconds * 1e3,
+                form.ListBox1->count() > 0 ? form.ListBox1->item(0)->text().toStdString().c_str() : "-");
+    return rows == kTableCapacity && seconds >= 0 && form.ListBox1->item(0)->text() == QStringLiteral("1 - 0 - 0")
+               ? 0
+               : 1;
+}
+
+std::string_view OptionValue(std::string_view arg, std::string_view name)
+{
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
+        return arg.substr(name.size() + 1);
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string file;
+    bool smoke = false;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (auto v = OptionValue(argv[i], "--file"); !v.empty()) file = v;
+        else if (std::string_view(argv[i]) == "--smoke") smoke = true;
+        else rest.push_back(argv[i]);
+    }
+    if (file.empty() && !smoke) {
+        std::fprintf(stderr, "usage: %s --file=FILE [benchmark flags] | --smoke\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The smoke check lists no folder of the user's.
+    const QTemporaryDir home;
+    if (smoke) qputenv("HOME", QFile::encodeName(home.path()));
+
+    ui::TApplication application(argc, argv);
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return 1;
+    if (smoke) return Smoke(form);
+
+    const std::int64_t rows = CoreLoad(file);  // also warms the page cache
+    if (rows < 0) {
+        std::fprintf(stderr, "%s cannot be loaded\n", file.c_str());
+        return 1;
+    }
+    const QString path = QString::fromStdString(file);
+    // The first dialog lists the preset folder; later ones the file's.
+    if (WindowLoad(form, path, static_cast<int>(rows)) < 0) {
+        std::fprintf(stderr, "the window did not show the rows of %s\n", file.c_str());
+        return 1;
+    }
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(file));
+
+    benchmark::RegisterBenchmark("Core", [&file, bytes](benchmark::State& state) {
+        Memory memory;
+        memory.Start();
+        for (auto _ : state) benchmark::DoNotOptimize(CoreLoad(file));
+        state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
+        memory.Report(state);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Window", [&form, &path, rows, bytes](benchmark::State& state) {
+        Memory memory;
+        memory.Start();
+        for (auto _ : state) {
+            const double seconds = WindowLoad(form, path, static_cast<int>(rows));
+            if (seconds < 0) {
+                state.SkipWithError("the window did not show the rows");
+                break;
+            }
+            state.SetIterationTime(seconds);
+        }
+        state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
+        memory.Report(state);
+    })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        // Each load also waits for its dialog as a user would: a fixed
+        // number per repetition, more for the small files.
+        ->Iterations(std::clamp<std::int64_t>(kWindowBytesPerRepetition / bytes, 1, 20));
+
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 2;
+    SideBySide reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
