@@ -22,7 +22,7 @@ for mib in "${sizes[@]}"; do
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true 2>/dev/null
   for _ in $(seq "$repetitions"); do
     "$build/bin/tableload_bench" --load="$file" --parser=tight
-  done | awk '{ for (i = 1; i <= NF; ++i) if ($(i) == "MB/s,") print $(i - 1) }' | sort -n |
+  done | sed -n 's/.* \([0-9]*\) MB\/s.*/\1/p' | sort -n |
     awk '{ v[NR] = $1 } END { printf "tight parser: median %s MB/s\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
   rm -f "$file"
 done

@@ -8,18 +8,21 @@
 // otherwise) runs its Load command; this program answers the open dialog as
 // a user would, typing the file's path into the dialog's name box and
 // pressing Enter. Timed from that Enter to the first paint of the first list
-// showing the loaded rows. Core: ReadTableFile on the same file, the reader
-// the command runs. Both report throughput and how far the peak resident
-// memory grew; at the end the medians are put side by side.
+// showing the loaded rows, and from the file's open (seen at the system-call
+// seam) to the same paint, which leaves out the open dialog's teardown.
+// Next to each such load, ReadTableFile on the same file, the reader the
+// command runs, timed alone. Reported: the window path's throughput, the
+// core's time, the ratios, how far the peak resident memory grew; at the
+// end the medians of the repetitions.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +42,7 @@
 #include <QTimer>
 
 #include "mainwindow/tform1.h"
+#include "rtl/syscalls.h"
 #include "table/tfunction.h"
 #include "tablefile/tablereader.h"
 #include "ui/application.h"
@@ -139,22 +143,54 @@ private:
     QEventLoop& loop_;
 };
 
-// One load as the user sees it, in seconds; the list is emptied first so
-// that the refill shows.
-double WindowLoad(TForm1& form, const QString& path, int rows)
+// When the load opened its file, on whichever thread: the dialog has been
+// taken down by then (its folder watcher closed, which the kernel may take
+// a while over) and the reading starts.
+class FileOpened final {
+public:
+    FileOpened()
+    {
+        at_.store(Clock::time_point{});
+        rtl::sys::ObserveCalls(&Observe);
+    }
+    ~FileOpened() { rtl::sys::ObserveCalls(nullptr); }
+
+    Clock::time_point At() const { return at_.load(); }
+
+private:
+    static void Observe(rtl::sys::Call call)
+    {
+        Clock::time_point none{};
+        if (call == rtl::sys::Call::Open) at_.compare_exchange_strong(none, Clock::now());
+    }
+
+    static inline std::atomic<Clock::time_point> at_{};
+};
+
+struct WindowTimes {
+    double seconds = -1;     // from the Enter to the list showing the rows
+    double fromOpen = -1;    // from the file's open to the same
+};
+
+// One load as the user sees it; the list is emptied first so that the
+// refill shows.
+WindowTimes WindowLoad(TForm1& form, const QString& path, int rows)
 {
     form.Button4->click();
     QEventLoop loop;
     const ListShown list(*form.ListBox1, rows, loop);
     const DialogAnswer answer(path);
+    const FileOpened opened;
     QTimer::singleShot(0, &form, [&form] { form.Button3->click(); });
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
     giveUp.start(600'000);
     loop.exec();
-    if (list.shown == Clock::time_point{} || answer.confirmed == Clock::time_point{}) return -1;
-    return std::chrono::duration<double>(list.shown - answer.confirmed).count();
+    constexpr Clock::time_point never{};
+    if (list.shown == never || answer.confirmed == never || opened.At() == never) return {};
+    return {std::chrono::duration<double>(list.shown - answer.confirmed).count(),
+            std::chrono::duration<double>(list.shown - opened.At()).count()};
 }
 
 std::int64_t CoreLoad(const std::string& path)
@@ -162,6 +198,13 @@ std::int64_t CoreLoad(const std::string& path)
     std::unique_ptr<tfunction> table;
     if (!ReadTableFile(path, table)) return -1;
     return table->Count();
+}
+
+double CoreSeconds(const std::string& path)
+{
+    const Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(CoreLoad(path));
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 struct Memory {
@@ -178,32 +221,41 @@ struct Memory {
     }
 };
 
-// Prints the console report, then the medians side by side.
+// Prints the console report, then the medians of the repetitions side by
+// side.
 class SideBySide final : public benchmark::ConsoleReporter {
 public:
-    SideBySide() : ConsoleReporter(OO_Tabular) {}
+    explicit SideBySide(std::int64_t bytes) : ConsoleReporter(OO_Tabular), bytes_(bytes) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            windowMs_ = run.GetAdjustedRealTime();
+            coreMs_ = run.counters.at("core_ms");
+            ratio_ = run.counters.at("window_over_core");
+            fromOpenRatio_ = run.counters.at("from_open_over_core");
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto core = medians_.find("Core");
-        const auto window = medians_.find("Window");
-        if (core == medians_.end() || window == medians_.end()) return;
-        std::printf("median: core %.3f ms, window %.3f ms, window / core %.3f\n", core->second,
-                    window->second, window->second / core->second);
+        if (ratio_ == 0) return;
+        const auto megabytesPerSecond = [this](double ms) { return static_cast<double>(bytes_) / 1e3 / ms; };
+        std::printf("median: core %.3f ms (%.0f MB/s), window path %.3f ms (%.0f MB/s), window / core %.3f, "
+                    "from the file's open on / core %.3f\n",
+                    coreMs_, megabytesPerSecond(coreMs_), windowMs_, megabytesPerSecond(windowMs_), ratio_,
+                    fromOpenRatio_);
     }
 
 private:
-    std::map<std::string, double> medians_;
+    std::int64_t bytes_;
+    double windowMs_ = 0;
+    double coreMs_ = 0;
+    double ratio_ = 0;
+    double fromOpenRatio_ = 0;
 };
 
 // Both paths once on a file of their own; each must keep the file's first
@@ -217,7 +269,7 @@ int Smoke(TForm1& form)
         for (int i = 1; out.tellp() < 1024 * 1024; ++i) out << i << " 0 0\r\n";
     }
     const std::int64_t rows = CoreLoad(file);
-    const double seconds = WindowLoad(form, QString::fromStdString(file), kTableCapacity);
+    const double seconds = WindowLoad(form, QString::fromStdString(file), kTableCapacity).seconds;
     std::printf("core rows %lld, window %.3f ms, first row %s\n", static_cast<long long>(rows), seconds * 1e3,
                 form.ListBox1->count() > 0 ? form.ListBox1->item(0)->text().toStdString().c_str() : "-");
     return rows == kTableCapacity && seconds >= 0 && form.ListBox1->item(0)->text() == QStringLiteral("1 - 0 - 0")
@@ -266,43 +318,53 @@ int main(int argc, char** argv)
     }
     const QString path = QString::fromStdString(file);
     // The first dialog lists the preset folder; later ones the file's.
-    if (WindowLoad(form, path, static_cast<int>(rows)) < 0) {
+    if (WindowLoad(form, path, static_cast<int>(rows)).seconds < 0) {
         std::fprintf(stderr, "the window did not show the rows of %s\n", file.c_str());
         return 1;
     }
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(file));
 
-    benchmark::RegisterBenchmark("Core", [&file, bytes](benchmark::State& state) {
+    // Each load through the window is paired with a core load right before
+    // or after it (turn about), so that the machine's drift, which is large
+    // on a shared one, touches both alike.
+    benchmark::RegisterBenchmark("Load", [&form, &path, &file, rows, bytes](benchmark::State& state) {
         Memory memory;
         memory.Start();
-        for (auto _ : state) benchmark::DoNotOptimize(CoreLoad(file));
-        state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
-        memory.Report(state);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("Window", [&form, &path, rows, bytes](benchmark::State& state) {
-        Memory memory;
-        memory.Start();
+        double windowSeconds = 0;
+        double fromOpenSeconds = 0;
+        double coreSeconds = 0;
+        bool coreFirst = true;
         for (auto _ : state) {
-            const double seconds = WindowLoad(form, path, static_cast<int>(rows));
-            if (seconds < 0) {
+            if (coreFirst) coreSeconds += CoreSeconds(file);
+            const WindowTimes window = WindowLoad(form, path, static_cast<int>(rows));
+            if (!coreFirst) coreSeconds += CoreSeconds(file);
+            coreFirst = !coreFirst;
+            if (window.seconds < 0) {
                 state.SkipWithError("the window did not show the rows");
                 break;
             }
-            state.SetIterationTime(seconds);
+            state.SetIterationTime(window.seconds);
+            windowSeconds += window.seconds;
+            fromOpenSeconds += window.fromOpen;
         }
+        const auto loads = static_cast<double>(state.iterations());
         state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
+        state.counters["core_ms"] = coreSeconds * 1e3 / loads;
+        state.counters["window_over_core"] = windowSeconds / coreSeconds;
+        state.counters["from_open_over_core"] = fromOpenSeconds / coreSeconds;
         memory.Report(state);
     })
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         // Each load also waits for its dialog as a user would: a fixed
-        // number per repetition, more for the small files.
-        ->Iterations(std::clamp<std::int64_t>(kWindowBytesPerRepetition / bytes, 1, 20));
+        // number per repetition, more for the small files, at least one of
+        // each turn.
+        ->Iterations(std::clamp<std::int64_t>(kWindowBytesPerRepetition / bytes, 2, 20));
 
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 2;
-    SideBySide reporter;
+    SideBySide reporter(bytes);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
