@@ -26,90 +26,120 @@ constexpr int kProgressDelayMs = 500;
 // How often the bar follows the read.
 constexpr int kProgressIntervalMs = 50;
 
-// The window's close box ends the program: once the read has stopped and
-// the command that ran it has returned, the close goes through.
-void CloseLater(QWidget& window)
-{
-    QMetaObject::invokeMethod(
-        &window,
-        [guarded = QPointer<QWidget>(&window)] {
-            if (guarded != nullptr) {
-                guarded->close();
-            }
-        },
-        Qt::QueuedConnection);
-}
+// One modal read: the gate, the dialog once due, the reading thread.
+class ModalRead final {
+public:
+    ModalRead(QWidget& window, const QString& label, rtl::ReadProgress& progress)
+        : window_(window), label_(label), progress_(progress), gate_(window, [this] { CloseRequested(); })
+    {
+        QObject::connect(&follow_, &QTimer::timeout, [this] { ShowBytes(); });
+        due_.setSingleShot(true);
+        QObject::connect(&due_, &QTimer::timeout, [this] { ShowDialog(); });
+        due_.start(kProgressDelayMs);
+    }
+
+    ReadEnd Run(const std::function<void()>& read)
+    {
+        std::thread reader([this, &read] { Read(read); });
+        loop_.exec();
+        if (!finished_.load(std::memory_order_acquire)) {
+            // Another hand ended the loop: the application is going down.
+            end_ = ReadEnd::WindowClosed;
+            progress_.RequestStop();
+        }
+        reader.join();
+        if (end_ == ReadEnd::WindowClosed) {
+            CloseWindowLater();
+        }
+        // A read the user stopped is not wanted, nor is its failure.
+        if (failure_ && end_ == ReadEnd::Ran) {
+            std::rethrow_exception(failure_);
+        }
+        return end_;
+    }
+
+private:
+    // On the reading thread: nothing leaves it but through failure_.
+    void Read(const std::function<void()>& read) noexcept
+    {
+        try {
+            read();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        finished_.store(true, std::memory_order_release);
+        QMetaObject::invokeMethod(&loop_, &QEventLoop::quit, Qt::QueuedConnection);
+    }
+
+    // Made only when the read has lasted, so a short one pays nothing for it.
+    void ShowDialog()
+    {
+        if (progress_.StopRequested()) {
+            return;
+        }
+        dialog_ = std::make_unique<TProgressDialog>(window_, label_);
+        QObject::connect(dialog_.get(), &QProgressDialog::canceled, [this] { Cancelled(); });
+        gate_.Admit(*dialog_);
+        dialog_->show();
+        ShowBytes();
+        follow_.start(kProgressIntervalMs);
+    }
+
+    void ShowBytes() { dialog_->ShowBytes(progress_.BytesRead(), progress_.FileSize()); }
+
+    void Cancelled()
+    {
+        if (end_ == ReadEnd::Ran) {
+            end_ = ReadEnd::Cancelled;
+        }
+        progress_.RequestStop();
+    }
+
+    void CloseRequested()
+    {
+        end_ = ReadEnd::WindowClosed;
+        progress_.RequestStop();
+        if (dialog_ != nullptr) {
+            dialog_->Withdraw();
+        }
+    }
+
+    // The window's close box ends the program: once the read has stopped and
+    // the command that ran it has returned, the close goes through.
+    void CloseWindowLater()
+    {
+        QMetaObject::invokeMethod(
+            &window_,
+            [window = QPointer<QWidget>(&window_)] {
+                if (window != nullptr) {
+                    window->close();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    QWidget& window_;
+    const QString& label_;
+    rtl::ReadProgress& progress_;
+    ReadEnd end_ = ReadEnd::Ran;
+    const CommandHold hold_;
+    InputGate gate_;
+    // A child of the window, which outlives it: its close is refused meanwhile.
+    std::unique_ptr<TProgressDialog> dialog_;
+    QTimer due_;
+    QTimer follow_;
+    QEventLoop loop_;
+    std::atomic<bool> finished_{false};
+    std::exception_ptr failure_;
+};
 
 }  // namespace
 
 ReadEnd RunModalRead(QWidget& window, const QString& label, rtl::ReadProgress& progress,
                      const std::function<void()>& read)
 {
-    const CommandHold hold;
-    ReadEnd end = ReadEnd::Ran;
-
-    // Made only when the read has lasted: a short read pays nothing for it.
-    // The window, its parent, outlives it: its close is refused meanwhile.
-    std::unique_ptr<TProgressDialog> dialog;
-    InputGate gate(window, [&end, &progress, &dialog] {
-        end = ReadEnd::WindowClosed;
-        progress.RequestStop();
-        if (dialog != nullptr) {
-            dialog->Withdraw();
-        }
-    });
-    QTimer follow;
-    QObject::connect(&follow, &QTimer::timeout, [&dialog, &progress] {
-        dialog->ShowBytes(progress.BytesRead(), progress.FileSize());
-    });
-    QTimer due;
-    due.setSingleShot(true);
-    QObject::connect(&due, &QTimer::timeout, [&] {
-        if (progress.StopRequested()) {
-            return;
-        }
-        dialog = std::make_unique<TProgressDialog>(window, label);
-        QObject::connect(dialog.get(), &QProgressDialog::canceled, [&end, &progress] {
-            if (end == ReadEnd::Ran) {
-                end = ReadEnd::Cancelled;
-            }
-            progress.RequestStop();
-        });
-        gate.Admit(*dialog);
-        dialog->show();
-        dialog->ShowBytes(progress.BytesRead(), progress.FileSize());
-        follow.start(kProgressIntervalMs);
-    });
-    due.start(kProgressDelayMs);
-
-    QEventLoop loop;
-    std::atomic<bool> finished{false};
-    std::exception_ptr failure;
-    std::thread reader([&] {
-        try {
-            read();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        finished.store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    if (!finished.load(std::memory_order_acquire)) {
-        // Another hand ended the loop: the application is going down.
-        end = ReadEnd::WindowClosed;
-        progress.RequestStop();
-    }
-    reader.join();
-
-    if (end == ReadEnd::WindowClosed) {
-        CloseLater(window);
-    }
-    // A read the user stopped is not wanted, nor is its failure.
-    if (failure && end == ReadEnd::Ran) {
-        std::rethrow_exception(failure);
-    }
-    return end;
+    ModalRead modal(window, label, progress);
+    return modal.Run(read);
 }
 
 }  // namespace ui
