@@ -47,13 +47,14 @@ void FitColumns(QFileDialog& dialog, QTreeView& details)
 }
 
 // Qt sizes the columns for short texts; once the start folder is listed,
-// they are made as wide as its entries need.
-void FitColumnsOnceListed(QFileDialog& dialog)
+// they are made as wide as its entries need. The connection is for the
+// caller to drop when the dialog closes, listed or not.
+QMetaObject::Connection FitColumnsOnceListed(QFileDialog& dialog)
 {
     auto* model = dialog.findChild<QFileSystemModel*>();
     auto* details = dialog.findChild<QTreeView*>();
     if (model == nullptr || details == nullptr) {
-        return;
+        return {};
     }
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
@@ -63,6 +64,7 @@ void FitColumnsOnceListed(QFileDialog& dialog)
                                            FitColumns(dialog, *details);
                                        }
                                    });
+    return *connection;
 }
 
 }  // namespace
@@ -81,25 +83,39 @@ TFileDialog::TFileDialog(QWidget* owner, Purpose purpose)
 {
 }
 
-bool TFileDialog::Execute()
+QFileDialog& TFileDialog::Dialog()
 {
-    QFileDialog dialog(owner_);
+    if (dialog_ != nullptr) {
+        return *dialog_;
+    }
+    // One dialog for the owner's life: taking one down closes its folder
+    // watcher, which takes milliseconds, and a confirmed load or save would
+    // wait for that before it starts.
+    dialog_ = new QFileDialog(owner_);
     // Qt's own dialog on every desktop, so that it behaves the same
     // everywhere and can be driven by tests.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog_->setOption(QFileDialog::DontUseNativeDialog);
     if (purpose_ == Purpose::Save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog_->setAcceptMode(QFileDialog::AcceptSave);
+        dialog_->setOption(QFileDialog::DontConfirmOverwrite);
     } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog_->setAcceptMode(QFileDialog::AcceptOpen);
     }
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    return *dialog_;
+}
+
+bool TFileDialog::Execute()
+{
+    QFileDialog& dialog = Dialog();
     const QFileInfo held(fileName_);
     dialog.setDirectory(held.absolutePath());
     dialog.selectFile(held.fileName());
-    FitColumnsOnceListed(dialog);
-    if (dialog.exec() != QDialog::Accepted) {
+    const QMetaObject::Connection fitting = FitColumnsOnceListed(dialog);
+    const int answer = dialog.exec();
+    QObject::disconnect(fitting);
+    if (answer != QDialog::Accepted) {
         return false;
     }
     const QStringList chosen = dialog.selectedFiles();

@@ -5,8 +5,10 @@
 // dialog opens on it, and it changes only when the user confirms a choice.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 namespace ui {
@@ -36,9 +38,13 @@ protected:
     TFileDialog(QWidget* owner, Purpose purpose);
 
 private:
+    // The dialog, made at the first Execute; a child of the owner.
+    QFileDialog& Dialog();
+
     QWidget* owner_;
     Purpose purpose_;
     QString fileName_;
+    QPointer<QFileDialog> dialog_;
 };
 
 }  // namespace ui

@@ -128,7 +128,10 @@ private:
         seen.busyCursor = QApplication::overrideCursor() != nullptr;
         const Answer& answer = answers_[static_cast<std::size_t>(dialogs_.size())];
         dialogs_.append(seen);
+        // A dialog may be shown again later; this answer is for this showing.
         handled_ = &dialog;
+        QObject::connect(&dialog, &QDialog::finished, &dialog, [this] { handled_ = nullptr; },
+                         Qt::SingleShotConnection);
 
         if (answer.cancel) {
             auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
