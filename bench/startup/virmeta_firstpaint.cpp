@@ -3,6 +3,7 @@
 #include <QTranslator>
 
 #include "bench/startup/quitafterpaint.h"
+#include "mainwindow/desktopidentity.h"
 #include "mainwindow/qttranslations.h"
 #include "mainwindow/tform1.h"
 #include "ui/application.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     ui::TApplication application(argc, argv);
+    UseDesktopIdentity();
     QTranslator qtTexts;
     InstallQtTranslations(qtTexts);
 
