@@ -21,7 +21,9 @@ FUZZ_REFERENCE inline int DigitValue(char c, bool hex)
     return -1;
 }
 
-FUZZ_REFERENCE inline std::optional<std::int32_t> ReferenceIntegerText(std::string_view text)
+// True, with the value in `value`, when `text` is an integer text. Written
+// without std::optional, whose checked accessors would not inline here.
+FUZZ_REFERENCE inline bool ReferenceIntegerValue(std::string_view text, std::int32_t& value)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -38,27 +40,36 @@ FUZZ_REFERENCE inline std::optional<std::int32_t> ReferenceIntegerText(std::stri
         p += 2;
     }
 
-    if (p == end) return std::nullopt;
+    if (p == end) return false;
     for (const char* q = p; q != end; ++q)
-        if (DigitValue(*q, hex) < 0) return std::nullopt;
+        if (DigitValue(*q, hex) < 0) return false;
 
     while (p != end && *p == '0') ++p;
-    if (end - p > (hex ? 8 : 10)) return std::nullopt;
+    if (end - p > (hex ? 8 : 10)) return false;
 
-    std::int64_t value = 0;
-    for (; p != end; ++p) value = value * (hex ? 16 : 10) + DigitValue(*p, hex);
+    std::int64_t wide = 0;
+    for (; p != end; ++p) wide = wide * (hex ? 16 : 10) + DigitValue(*p, hex);
 
     constexpr std::int64_t kTwoTo31 = std::int64_t{1} << 31;
     constexpr std::int64_t kTwoTo32 = std::int64_t{1} << 32;
     if (hex) {
-        if (value >= kTwoTo31) value -= kTwoTo32;  // two's complement pattern
-        if (negative) value = -value;
-        if (value == kTwoTo31) value = -kTwoTo31;  // -$80000000 wraps to itself
-        return static_cast<std::int32_t>(value);
+        if (wide >= kTwoTo31) wide -= kTwoTo32;  // two's complement pattern
+        if (negative) wide = -wide;
+        if (wide == kTwoTo31) wide = -kTwoTo31;  // -$80000000 wraps to itself
+        value = static_cast<std::int32_t>(wide);
+        return true;
     }
-    if (negative) value = -value;
-    if (value < -kTwoTo31 || value >= kTwoTo31) return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    if (negative) wide = -wide;
+    if (wide < -kTwoTo31 || wide >= kTwoTo31) return false;
+    value = static_cast<std::int32_t>(wide);
+    return true;
+}
+
+FUZZ_REFERENCE inline std::optional<std::int32_t> ReferenceIntegerText(std::string_view text)
+{
+    std::int32_t value = 0;
+    if (!ReferenceIntegerValue(text, value)) return std::nullopt;
+    return value;
 }
 
 }  // namespace fuzz

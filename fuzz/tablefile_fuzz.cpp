@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "fuzz/finding.h"
 #include "fuzz/reference.h"
@@ -21,12 +20,14 @@
 
 namespace {
 
-FUZZ_REFERENCE bool Holds(const tfunction& table, const std::vector<fuzz::Row>& rows)
+// Traced like the code under test, so that the table's accessors inline.
+bool Holds(const tfunction& table, const fuzz::TableReading& reading)
 {
-    if (table.Count() != static_cast<std::int32_t>(rows.size())) return false;
-    for (std::int32_t i = 1; i <= table.Count(); ++i) {
-        const fuzz::Row& row = rows[static_cast<std::size_t>(i - 1)];
+    if (table.Count() != static_cast<std::int32_t>(reading.count)) return false;
+    std::int32_t i = 1;
+    for (const fuzz::Row& row : reading) {
         if (table.GetX(i) != row.x || table.GetY(i) != row.y || table.GetR(i) != row.r) return false;
+        ++i;
     }
     return true;
 }
@@ -58,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Finding(malformed ? "reported a malformed number where there is none"
                                 : "missed a malformed number",
                       bytes);
-    if (!Holds(table, want.rows))
+    if (!Holds(table, want))
         fuzz::Finding("kept " + std::to_string(table.Count()) + " rows, expected " +
-                          std::to_string(want.rows.size()) + " or other values",
+                          std::to_string(want.count) + " or other values",
                       bytes);
     return 0;
 }

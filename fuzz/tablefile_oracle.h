@@ -4,10 +4,10 @@
 // hold the real reader against: one pass over the bytes, the reading rules
 // written out step by step, numbers read by the reference integer text.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "fuzz/inttext_oracle.h"
 #include "fuzz/reference.h"
@@ -20,13 +20,20 @@ struct Row {
 };
 
 struct TableReading {
-    std::vector<Row> rows;  // the rows kept, at most 100
-    bool malformed = false; // the reading ended with "Invalid numeric input"
+    static constexpr std::size_t kCapacity = 100;
+
+    // A plain array, not a vector: the checked accessors of the library's
+    // containers would not inline into the reference code.
+    Row rows[kCapacity];
+    std::size_t count = 0;   // the rows kept
+    bool malformed = false;  // the reading ended with "Invalid numeric input"
+
+    const Row* begin() const noexcept { return rows; }
+    const Row* end() const noexcept { return rows + count; }
 };
 
 FUZZ_REFERENCE inline TableReading ReferenceReadTable(std::string_view text)
 {
-    constexpr std::size_t kCapacity = 100;
     constexpr std::size_t kMaxToken = 32;
     const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     // The end: no byte left, or 0x1A.
@@ -35,7 +42,6 @@ FUZZ_REFERENCE inline TableReading ReferenceReadTable(std::string_view text)
                                             : text.size();
 
     TableReading reading;
-    reading.rows.reserve(kCapacity);
     std::size_t pos = 0;
     while (pos < end) {
         bool bad = false;
@@ -45,16 +51,17 @@ FUZZ_REFERENCE inline TableReading ReferenceReadTable(std::string_view text)
             if (pos == end) continue;                       // a missing number is 0
             const std::size_t start = pos;
             while (pos < end && bytes[pos] > 0x20 && pos - start < kMaxToken) ++pos;
-            const auto number = ReferenceIntegerText({text.data() + start, pos - start});
-            if (number) value = *number;
-            else bad = true;
+            if (!ReferenceIntegerValue({text.data() + start, pos - start}, value)) {
+                value = 0;
+                bad = true;
+            }
         }
         while (pos < end && bytes[pos++] != '\n') {}  // line skip
         if (bad) {
             reading.malformed = true;
             return reading;
         }
-        if (reading.rows.size() < kCapacity) reading.rows.push_back({values[0], values[1], values[2]});
+        if (reading.count < TableReading::kCapacity) reading.rows[reading.count++] = {values[0], values[1], values[2]};
     }
     return reading;
 }

@@ -2,6 +2,7 @@
 // reading with small buffers, so that blanks, tokens, line skips and 0x1A
 // bytes fall on every refill boundary. The first byte picks the buffer size.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Finding(malformed ? "reported a malformed number where there is none"
                                 : "missed a malformed number",
                       bytes);
-    if (rows != want.rows)
+    if (!std::equal(rows.begin(), rows.end(), want.begin(), want.end()))
         fuzz::Finding("buffer of " + std::to_string(buffer_size) + " bytes: " +
                           std::to_string(rows.size()) + " rows, expected " +
-                          std::to_string(want.rows.size()) + " or other values",
+                          std::to_string(want.count) + " or other values",
                       bytes);
     return 0;
 }
