@@ -1,22 +1,26 @@
 #include "mainwindow/desktopidentity.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QSize>
 #include <QString>
 
 QString DesktopId()
 {
-    return QStringLiteral("org.virmeta.Virmeta");
+    return QStringLiteral(VIRMETA_APP_ID);
 }
 
 namespace {
 
+// Every size built in, each in a folder :/icons/<size>/ of its own.
 QIcon BuiltInIcon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128}) {
-        icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(size).arg(DesktopId()), QSize(size, size));
+    const QDir sizes(QStringLiteral(":/icons"));
+    for (const QString& size : sizes.entryList(QDir::Dirs)) {
+        const int pixels = size.toInt();
+        icon.addFile(sizes.filePath(QStringLiteral("%1/%2.png").arg(size, DesktopId())), QSize(pixels, pixels));
     }
     return icon;
 }
