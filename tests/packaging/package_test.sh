@@ -1,19 +1,14 @@
 #!/usr/bin/env bash
-# package_test.sh <build-dir> <app-id>
-# Builds the Debian package into a scratch folder, unpacks it and checks its
-# files and its control fields.
+# package_test.sh <deb-dir> <app-id>
+# Unpacks the Debian package that build_deb.sh left in <deb-dir> into a
+# scratch folder and checks its files and its control fields.
 set -euo pipefail
-build=$1 id=$2
+debs=("$1"/*.deb) id=$2
+deb=${debs[0]}
 . "$(dirname "$0")/check_tree.sh"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log"; exit 1; }
-debs=("$scratch"/out/*.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || { echo "FAIL: expected one .deb, got: ${debs[*]}"; exit 1; }
-deb=${debs[0]}
 
 status=0
 dpkg-deb -x "$deb" "$scratch/root"
