@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/processmemory.h"
 #include "rtl/exception.h"
 #include "rtl/inttostr.h"
 #include "rtl/ioerror.h"
@@ -73,24 +73,6 @@ void GenerateTableFile(const std::string& path, std::size_t size)
         out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         written += chunk.size();
     }
-}
-
-// Peak resident memory, reset between runs where the kernel allows it.
-long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
-            return std::strtol(line.c_str() + length + 1, nullptr, 10);
-    }
-    return -1;
-}
-
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The code under test: a whole load as the Load command runs it, on the
@@ -216,12 +198,12 @@ void RunLoad(benchmark::State& state, Parser parser, std::size_t mib)
     const std::string& path = GeneratedFiles().Of(mib);
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
     parser(path);  // warm the page cache
-    ResetPeakMemory();
-    const long before = StatusKiB("VmRSS");
+    bench::ResetPeakMemory();
+    const long before = bench::StatusKiB("VmRSS");
     for (auto _ : state) benchmark::DoNotOptimize(parser(path));
     state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
-    state.counters["peak_rss_KiB"] = static_cast<double>(StatusKiB("VmHWM"));
-    state.counters["rss_growth_KiB"] = static_cast<double>(StatusKiB("VmHWM") - before);
+    state.counters["peak_rss_KiB"] = static_cast<double>(bench::StatusKiB("VmHWM"));
+    state.counters["rss_growth_KiB"] = static_cast<double>(bench::StatusKiB("VmHWM") - before);
 }
 
 void RegisterLoads()
@@ -264,7 +246,7 @@ int LoadOnce(const std::string& path, const std::string& parserName)
     const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::printf("%s %s: result %lld, %.1f MB in %.3f s, %.0f MB/s, peak RSS %ld KiB\n", parserName.c_str(),
                 path.c_str(), static_cast<long long>(result), mb, elapsed.count(), mb / elapsed.count(),
-                StatusKiB("VmHWM"));
+                bench::StatusKiB("VmHWM"));
     return result < 0 ? 1 : 0;
 }
 

@@ -19,8 +19,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -41,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "bench/processmemory.h"
 #include "mainwindow/tform1.h"
 #include "rtl/syscalls.h"
 #include "table/tfunction.h"
@@ -53,23 +52,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kWindowBytesPerRepetition = std::int64_t{32} << 20;
-
-long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
-            return std::strtol(line.c_str() + length + 1, nullptr, 10);
-    }
-    return -1;
-}
-
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // Answers the next open dialog with `path` as a user would, after looking
 // at it: a dialog confirmed within a millisecond of opening waits for its
@@ -211,13 +193,13 @@ struct Memory {
     long before = 0;
     void Start()
     {
-        ResetPeakMemory();
-        before = StatusKiB("VmRSS");
+        bench::ResetPeakMemory();
+        before = bench::StatusKiB("VmRSS");
     }
     void Report(benchmark::State& state) const
     {
-        state.counters["rss_growth_KiB"] = static_cast<double>(StatusKiB("VmHWM") - before);
-        state.counters["peak_rss_KiB"] = static_cast<double>(StatusKiB("VmHWM"));
+        state.counters["rss_growth_KiB"] = static_cast<double>(bench::StatusKiB("VmHWM") - before);
+        state.counters["peak_rss_KiB"] = static_cast<double>(bench::StatusKiB("VmHWM"));
     }
 };
 
