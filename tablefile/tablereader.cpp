@@ -1,6 +1,7 @@
 #include "tablefile/tablereader.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "rtl/ioerror.h"
 #include "rtl/textfilereader.h"
@@ -18,21 +19,27 @@ LoadOutcome End(rtl::TextFileReader& reader, LoadEnd end, int code = 0)
     return outcome;
 }
 
+// The end of the reading when a stop or an error has come, nothing otherwise.
+std::optional<LoadOutcome> Interrupted(rtl::TextFileReader& reader)
+{
+    if (reader.Stopped()) return End(reader, LoadEnd::Stopped);
+    if (const int code = reader.IOResult(); code != 0) return End(reader, LoadEnd::Failed, code);
+    return std::nullopt;
+}
+
 LoadOutcome ReadRecords(rtl::TextFileReader& reader, tfunction& table)
 {
     for (;;) {
         // Past the rows kept, only errors matter: plain lines hold none.
         if (table.Count() >= table.Capacity()) reader.PassPlainRecords();
         const bool end = reader.AtEnd();
-        if (reader.Stopped()) return End(reader, LoadEnd::Stopped);
-        if (const int code = reader.IOResult(); code != 0) return End(reader, LoadEnd::Failed, code);
+        if (const auto ended = Interrupted(reader)) return *ended;
         if (end) break;
         const std::int32_t x = reader.ReadInteger();
         const std::int32_t y = reader.ReadInteger();
         const std::int32_t r = reader.ReadInteger();
         reader.SkipLine();
-        if (reader.Stopped()) return End(reader, LoadEnd::Stopped);
-        if (const int code = reader.IOResult(); code != 0) return End(reader, LoadEnd::Failed, code);
+        if (const auto ended = Interrupted(reader)) return *ended;
         table.Add(x, y, r);
     }
     const std::uint64_t position = reader.Position();
