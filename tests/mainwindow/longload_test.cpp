@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include "table/tfunction.h"
+#include "tests/mainwindow/messageloop.h"
 #include "tests/mainwindow/readhold.h"
 #include "tests/mainwindow/windowfixture.h"
 #include "tests/ui/script.h"
@@ -252,10 +253,6 @@ TEST_F(LongLoadTest, WindowCloseBoxStopsTheReadAndEndsTheProgram)
 {
     ASSERT_TRUE(QApplication::quitOnLastWindowClosed());
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    watchdog.start(20000);
     ScriptTheLoad([this](QProgressDialog&) {
         // What the window system sends for the close box.
         QCloseEvent close;
@@ -263,7 +260,7 @@ TEST_F(LongLoadTest, WindowCloseBoxStopsTheReadAndEndsTheProgram)
     });
     QTimer::singleShot(0, form.get(), [this] { QTest::mouseClick(form->Button3, Qt::LeftButton); });
 
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(testing_window::RunMessageLoop(), 0);
 
     ExpectTheScriptRan();
     ExpectNoDialogLeft();

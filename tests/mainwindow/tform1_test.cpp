@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "table/tfunction.h"
+#include "tests/mainwindow/messageloop.h"
 #include "tests/ui/listitems.h"
 #include "ui/application.h"
 #include "ui/designscale.h"
@@ -357,17 +358,13 @@ TEST_P(CloseTest, EndsTheMessageLoopWithoutAQuestion)
     AddRow(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"));
     ASSERT_TRUE(QApplication::quitOnLastWindowClosed());
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    watchdog.start(20000);
     bool questioned = false;
     QTimer::singleShot(0, form.get(), [this, &questioned] {
         GetParam().close(*form);
         questioned = QApplication::activeModalWidget() != nullptr;
     });
 
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(testing_window::RunMessageLoop(), 0);
 
     EXPECT_FALSE(questioned);
     EXPECT_TRUE(form->isHidden());
