@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QToolTip>
 #include <QTreeView>
 #include <QWidget>
 
@@ -47,14 +49,13 @@ void FitColumns(QFileDialog& dialog, QTreeView& details)
 }
 
 // Qt sizes the columns for short texts; once the start folder is listed,
-// they are made as wide as its entries need. The connection is for the
-// caller to drop when the dialog closes, listed or not.
-QMetaObject::Connection FitColumnsOnceListed(QFileDialog& dialog)
+// they are made as wide as its entries need.
+void FitColumnsOnceListed(QFileDialog& dialog)
 {
     auto* model = dialog.findChild<QFileSystemModel*>();
     auto* details = dialog.findChild<QTreeView*>();
     if (model == nullptr || details == nullptr) {
-        return {};
+        return;
     }
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
@@ -64,7 +65,6 @@ QMetaObject::Connection FitColumnsOnceListed(QFileDialog& dialog)
                                            FitColumns(dialog, *details);
                                        }
                                    });
-    return *connection;
 }
 
 }  // namespace
@@ -83,42 +83,50 @@ TFileDialog::TFileDialog(QWidget* owner, Purpose purpose)
 {
 }
 
-QFileDialog& TFileDialog::Dialog()
+std::unique_ptr<QFileDialog, TFileDialog::TakeDown> TFileDialog::MakeDialog() const
 {
-    if (dialog_ != nullptr) {
-        return *dialog_;
-    }
-    // One dialog for the owner's life: taking one down closes its folder
-    // watcher, which takes milliseconds, and a confirmed load or save would
-    // wait for that before it starts.
-    dialog_ = new QFileDialog(owner_);
+    std::unique_ptr<QFileDialog, TakeDown> dialog(new QFileDialog(owner_));
     // Qt's own dialog on every desktop, so that it behaves the same
     // everywhere and can be driven by tests.
-    dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     if (purpose_ == Purpose::Save) {
-        dialog_->setAcceptMode(QFileDialog::AcceptSave);
-        dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
     } else {
-        dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
     }
-    dialog_->setFileMode(QFileDialog::AnyFile);
-    dialog_->setWindowModality(Qt::ApplicationModal);
-    return *dialog_;
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    return dialog;
+}
+
+void TFileDialog::TakeDown::operator()(QFileDialog* dialog) const
+{
+    // A popup of the dialog (the name box's completer, a menu) is a window of
+    // its own: it stays up when the dialog hides and keeps every click and
+    // key of the program to itself. The dialog was modal, so any popup open
+    // now is one of its own.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+    QToolTip::hideText();
+    dialog->hide();
+    // Stopping the dialog's folder watcher takes milliseconds; the command
+    // that asked (a load, a save) does not wait for it.
+    dialog->deleteLater();
 }
 
 bool TFileDialog::Execute()
 {
-    QFileDialog& dialog = Dialog();
+    const auto dialog = MakeDialog();
     const QFileInfo held(fileName_);
-    dialog.setDirectory(held.absolutePath());
-    dialog.selectFile(held.fileName());
-    const QMetaObject::Connection fitting = FitColumnsOnceListed(dialog);
-    const int answer = dialog.exec();
-    QObject::disconnect(fitting);
-    if (answer != QDialog::Accepted) {
+    dialog->setDirectory(held.absolutePath());
+    dialog->selectFile(held.fileName());
+    FitColumnsOnceListed(*dialog);
+    if (dialog->exec() != QDialog::Accepted) {
         return false;
     }
-    const QStringList chosen = dialog.selectedFiles();
+    const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty()) {
         return false;
     }

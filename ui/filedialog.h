@@ -3,9 +3,12 @@
 // The file dialogs of the window layer. Each dialog component holds a file
 // name of its own for the life of its owner: it starts from a preset, the
 // dialog opens on it, and it changes only when the user confirms a choice.
+// The dialog itself lives for one showing: nothing of it (a popup, its
+// window) is left once Execute has returned.
+
+#include <memory>
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class QFileDialog;
@@ -27,9 +30,10 @@ public:
 
     // Shows Qt's own modal file dialog on the held name, widened once the
     // folder is listed so that its detail columns show their texts whole
-    // (within the screen). Returns true when
-    // the user confirmed a file, whose full path is then the held name;
-    // false when cancelled, the name unchanged.
+    // (within the screen). Returns true when the user confirmed a file,
+    // whose full path is then the held name; false when cancelled, the name
+    // unchanged. The dialog and its popups are hidden on return and the
+    // dialog is destroyed once the event loop runs again.
     bool Execute();
 
 protected:
@@ -38,13 +42,18 @@ protected:
     TFileDialog(QWidget* owner, Purpose purpose);
 
 private:
-    // The dialog, made at the first Execute; a child of the owner.
-    QFileDialog& Dialog();
+    // Hides a finished dialog with its popups and lets the event loop
+    // destroy it.
+    struct TakeDown {
+        void operator()(QFileDialog* dialog) const;
+    };
+
+    // A dialog for one showing, a child of the owner.
+    std::unique_ptr<QFileDialog, TakeDown> MakeDialog() const;
 
     QWidget* owner_;
     Purpose purpose_;
     QString fileName_;
-    QPointer<QFileDialog> dialog_;
 };
 
 }  // namespace ui

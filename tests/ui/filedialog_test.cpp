@@ -1,10 +1,15 @@
 #include "ui/filedialog.h"
 
+#include <functional>
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTest>
 #include <QTimer>
@@ -168,6 +173,62 @@ TEST_F(FileDialogTest, OpensWithItsColumnsWhole)
     open->Execute();
     EXPECT_TRUE(whole) << why.toStdString();
 }
+
+// The classes of the program's windows that are up, other than `owner`.
+std::string WindowsUpBesides(const QWidget& owner)
+{
+    std::string up;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != &owner && window->isVisible()) {
+            up += std::string(up.empty() ? "" : ", ") + window->metaObject()->className();
+        }
+    }
+    return up;
+}
+
+struct EndingCase {
+    const char* name;
+    std::function<void(testing_dialogs::FileDialogDriver&, const QString& existing)> answer;
+    bool confirmed;
+
+    friend void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FileDialogEndingTest : public FileDialogTest, public testing::WithParamInterface<EndingCase> {};
+
+// A dialog's popups are windows of their own: one left up when the dialog
+// goes keeps every key and click of the program to itself.
+TEST_P(FileDialogEndingTest, LeavesNoWindowOrPopupUp)
+{
+    const QString existing = home.Path(QStringLiteral("Documents/rows-1.txt"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    for (ui::TFileDialog* dialog : {static_cast<ui::TFileDialog*>(open), static_cast<ui::TFileDialog*>(save)}) {
+        GetParam().answer(driver, existing);
+        EXPECT_EQ(dialog->Execute(), GetParam().confirmed);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(WindowsUpBesides(owner), "");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(owner.findChildren<QFileDialog*>().size(), 0) << "the dialog outlived the command";
+    }
+    ASSERT_EQ(driver.Dialogs().size(), 2);
+    if (GetParam().confirmed) {
+        EXPECT_TRUE(driver.Dialogs()[0].completerShown) << "the case never had the matches listed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, FileDialogEndingTest,
+    testing::Values(
+        EndingCase{"EnterWithTheMatchesListed",
+                   [](testing_dialogs::FileDialogDriver& d, const QString& existing) {
+                       d.ConfirmAsTyped(QFileInfo(existing).fileName());
+                   },
+                   true},
+        EndingCase{"Cancel", [](testing_dialogs::FileDialogDriver& d, const QString&) { d.Cancel(); }, false}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 TEST_F(FileDialogTest, OpenAcceptsAFileThatDoesNotExist)
 {

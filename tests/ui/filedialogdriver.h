@@ -34,6 +34,7 @@ struct SeenDialog {
     QString defaultSuffix;
     Qt::WindowModality modality = Qt::NonModal;
     bool busyCursor = false;  // the override cursor was set while it was up
+    bool completerShown = false;  // the name box listed matches as it was confirmed
 };
 
 class FileDialogDriver final {
@@ -42,14 +43,22 @@ public:
     // `afterConfirm` runs right after Enter, before the command goes on.
     void Confirm(const QString& path, std::function<void()> afterConfirm = {})
     {
-        answers_.push_back({false, path, std::move(afterConfirm)});
+        answers_.push_back({false, path, std::move(afterConfirm), true});
+        Start();
+    }
+
+    // As Confirm, but Enter goes to the name box while the list of matching
+    // names is still up, as when a user presses Enter right after typing.
+    void ConfirmAsTyped(const QString& path)
+    {
+        answers_.push_back({false, path, {}, false});
         Start();
     }
 
     // The next dialog is cancelled with its Cancel button.
     void Cancel()
     {
-        answers_.push_back({true, {}, {}});
+        answers_.push_back({true, {}, {}, true});
         Start();
     }
 
@@ -73,6 +82,7 @@ private:
         bool cancel;
         QString path;
         std::function<void()> afterConfirm;
+        bool takeCompletion;  // Enter in the list of matches first, if it is up
     };
 
     void Start()
@@ -128,6 +138,7 @@ private:
         seen.busyCursor = QApplication::overrideCursor() != nullptr;
         const Answer& answer = answers_[static_cast<std::size_t>(dialogs_.size())];
         dialogs_.append(seen);
+        SeenDialog& noted = dialogs_.back();
         // A dialog may be shown again later; this answer is for this showing.
         handled_ = &dialog;
         QObject::connect(&dialog, &QDialog::finished, &dialog, [this] { handled_ = nullptr; },
@@ -160,11 +171,26 @@ private:
         name->selectAll();
         QTest::keyClick(name, Qt::Key_Delete);
         QTest::keyClicks(name, answer.path);
-        if (QCompleter* completer = name->completer(); completer != nullptr && completer->popup()->isVisible()) {
+        QCompleter* completer = name->completer();
+        if (completer != nullptr && !answer.takeCompletion) {
+            // The matches are listed once the folder has been read.
+            static_cast<void>(QTest::qWaitFor([completer] { return completer->popup()->isVisible(); }, 2000));
+        }
+        noted.completerShown = completer != nullptr && completer->popup()->isVisible();
+        if (noted.completerShown && answer.takeCompletion) {
             // Take the matching name the list offers, as typed.
             QTest::keyClick(completer->popup(), Qt::Key_Return);
+            noted.completerShown = completer->popup()->isVisible();
         }
-        QTest::keyClick(name, Qt::Key_Return);
+        if (noted.completerShown && !answer.takeCompletion) {
+            // On a desktop the list holds the keyboard and hands Enter on to
+            // the name box, which confirms with the list still up; offscreen
+            // the list keeps the key, so the dialog is confirmed as the name
+            // box would confirm it.
+            static_cast<QDialog&>(dialog).accept();
+        } else {
+            QTest::keyClick(name, Qt::Key_Return);
+        }
         if (answer.afterConfirm) {
             answer.afterConfirm();
         }
