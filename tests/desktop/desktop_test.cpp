@@ -142,9 +142,10 @@ testing::AssertionResult MenuBarReadsFromTheLeft(const QImage& image, int ppi)
     return testing::AssertionSuccess();
 }
 
-// A session that has started, or the reason it could not.
-#define START_SESSION(session, needs)                                                   \
-    if (const auto missing = testing_x::MissingProgram(needs)) {                        \
+// A session under openbox that has started, or the reason it could not;
+// `more` are the programs the case needs besides the desktop's.
+#define START_SESSION(session, more)                                                    \
+    if (const auto missing = testing_x::MissingDesktop(testing_x::Openbox(), more)) {   \
         GTEST_SKIP() << "SKIP: " << *missing;                                           \
     }                                                                                   \
     XSession session;                                                                   \
@@ -185,7 +186,7 @@ class DesktopResolutionTest : public testing::TestWithParam<ResolutionCase> {};
 
 TEST_P(DesktopResolutionTest, OuterFrameAndControlsAreAsDesigned)
 {
-    START_SESSION(session, testing_x::kDesktopPrograms);
+    START_SESSION(session, {});
     if (*GetParam().resources != '\0') {
         ASSERT_TRUE(session.SetResources(GetParam().resources)) << session.Error();
     }
@@ -211,7 +212,7 @@ class CommandLineTest : public testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(CommandLineTest, ChangesNothing)
 {
-    START_SESSION(session, testing_x::kDesktopPrograms);
+    START_SESSION(session, {});
     ASSERT_TRUE(session.SetResources("Xft.dpi: 120\n")) << session.Error();
     QProcess& program = session.StartProgram(Program(), GetParam().arguments);
     ExpectWindowAsDesigned(session, program, 120);
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DesktopTest, TaskbarsFindTheIconAndTheEntry)
 {
-    START_SESSION(session, testing_x::kDesktopPrograms);
+    START_SESSION(session, {});
     QProcess& program = session.StartProgram(Program(), {});
     const auto window = session.WaitForWindow(program, kTitle);
     ASSERT_TRUE(window) << session.Error();
@@ -292,7 +293,7 @@ std::optional<xcb_window_t> DialogOf(const testing_x::XConnection& x, const QPro
 
 TEST(DesktopTest, ASessionWithBothDialogsKeepsNothingButTheSavedTable)
 {
-    START_SESSION(session, testing_x::kDesktopPrograms + QStringList{QStringLiteral("xdotool")});
+    START_SESSION(session, {QStringLiteral("xdotool")});
     ASSERT_TRUE(session.SetResources("Xft.dpi: 120\n")) << session.Error();
     QProcess& program = session.StartProgram(Program(), {});
     const auto window = session.WaitForWindow(program, kTitle);

@@ -1,9 +1,9 @@
 #pragma once
 
-// A desktop of the test's own: an X server (Xvfb) on a free display, with a
-// window manager (openbox) framing its windows, and the real program started
-// on it as a user would start it. Every process is started here and ended
-// here; waiting is bounded polling, as QTRY_* does.
+// A desktop of the test's own: an X server (Xvfb) on a free display, a
+// session bus, a window manager framing its windows, and the real program
+// started on it as a user would start it. Every process is started here and
+// ended here; waiting is bounded polling, as QTRY_* does.
 
 #include <memory>
 #include <optional>
@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/desktop/windowmanager.h"
 #include "tests/desktop/xconnection.h"
 
 namespace testing_x {
@@ -45,9 +46,18 @@ inline std::optional<std::string> MissingProgram(const QStringList& programs)
     return std::nullopt;
 }
 
-// The programs every case needs.
-inline const QStringList kDesktopPrograms = {QStringLiteral("Xvfb"), QStringLiteral("openbox"),
+// The programs every case needs, besides its window manager.
+inline const QStringList kDesktopPrograms = {QStringLiteral("Xvfb"), QStringLiteral("dbus-daemon"),
                                              QStringLiteral("xrdb")};
+
+// Why a desktop with `wm` cannot run here, or nothing.
+inline std::optional<std::string> MissingDesktop(const WindowManager& wm, const QStringList& more = {})
+{
+    if (QStandardPaths::findExecutable(wm.program).isEmpty()) {
+        return wm.program.toStdString() + " is not installed (Debian package " + wm.package + ")";
+    }
+    return MissingProgram(kDesktopPrograms + more);
+}
 
 class XSession final {
 public:
@@ -71,9 +81,9 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // Starts the X server and the window manager; false with Error() set
-    // when either does not come up.
-    bool Start()
+    // Starts the X server, the session bus and the window manager `wm`;
+    // false with Error() set when one of them does not come up.
+    bool Start(const WindowManager& wm = Openbox())
     {
         QProcess& server = Launch(QStringLiteral("Xvfb"),
                                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -93,13 +103,20 @@ public:
             return Fail("cannot connect to " + display_.toStdString());
         }
 
-        QProcessEnvironment wm = UserEnvironment(Path(QStringLiteral("wm")));
-        Launch(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, wm);
-        if (!PollUntil([this] { return x_->HasWindowManager(); })) {
-            return Fail("openbox did not take over the display");
+        if (!StartSessionBus()) {
+            return false;
+        }
+        QProcess& manager = Launch(wm.program, wm.arguments, UserEnvironment(Path(QStringLiteral("wm"))));
+        if (!PollUntil([&] { return x_->HasWindowManager() || manager.state() == QProcess::NotRunning; }) ||
+            !x_->HasWindowManager()) {
+            return Fail(wm.program.toStdString() + " did not take over the display: " +
+                        manager.readAllStandardError().right(2000).toStdString());
         }
         return true;
     }
+
+    // The address of the desktop's session bus.
+    const QString& BusAddress() const { return busAddress_; }
 
     const std::string& Error() const { return error_; }
     const XConnection& X() const { return *x_; }
@@ -175,6 +192,23 @@ public:
 private:
     QString Path(const QString& name) const { return QDir(scratch_.path()).filePath(name); }
 
+    // A desktop session has a session bus: without one, a program may start
+    // a bus of its own for the user, leaving files in the home folder.
+    bool StartSessionBus()
+    {
+        const QString address = QStringLiteral("unix:path=") + Path(QStringLiteral("runtime/bus"));
+        QProcess& bus = Launch(QStringLiteral("dbus-daemon"),
+                               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                                QStringLiteral("--print-address=1"), QStringLiteral("--address=") + address},
+                               UserEnvironment(Path(QStringLiteral("wm"))));
+        if (!PollUntil([&bus] { return bus.canReadLine() || bus.state() == QProcess::NotRunning; }) ||
+            !bus.canReadLine()) {
+            return Fail("the session bus did not start: " + bus.readAllStandardError().toStdString());
+        }
+        busAddress_ = QString::fromUtf8(bus.readLine().trimmed());
+        return true;
+    }
+
     // An environment as a desktop session gives its programs, with `home`
     // as the home folder and the configuration folders at their defaults.
     QProcessEnvironment UserEnvironment(const QString& home) const
@@ -186,6 +220,9 @@ private:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(QStringLiteral("runtime")));
         environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        if (!busAddress_.isEmpty()) {
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
+        }
         // A sanitizer build's programs read their settings from here.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
             if (qEnvironmentVariableIsSet(name)) {
@@ -228,6 +265,7 @@ private:
 
     QTemporaryDir scratch_;
     QByteArray display_;
+    QString busAddress_;
     std::unique_ptr<XConnection> x_;
     std::vector<std::unique_ptr<QProcess>> processes_;
     std::string error_;
