@@ -155,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"Tab", "\t5", false, ""},
                     EntryCase{"Empty", "", false, ""},
                     EntryCase{"Markup", "<b>x</b>", false, ""},
-                    EntryCase{"Letter", "12a", false, ""}),
+                    EntryCase{"Letter", "12a", false, ""},
+                    // Beyond Latin-1: the message must carry the text as typed.
+                    EntryCase{"CyrillicLetters", "двенадцать", false, ""}),
     [](const testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
 
 TEST_F(TForm1Test, ReadsATextBeyondQtsDefaultLengthWhole)
