@@ -17,6 +17,7 @@ void SaveTable(const tfunction& table)
     }
     const QByteArray name = QFile::encodeName(Form1->SaveDialog1->FileName());
     const ui::BusyCursor busy;
-    // A file that cannot be created ends the save without a word.
+    // A file that cannot be created shows its error like a failed write:
+    // a save that writes nothing must not pass for one that worked.
     WriteTableFile(std::string(name.constData(), static_cast<std::size_t>(name.size())), table);
 }

@@ -44,4 +44,14 @@ int InOutCodeFromErrno(int error) noexcept
     }
 }
 
+int InOutCodeOfFailedOpen(int error) noexcept
+{
+    switch (error) {
+    case EISDIR:
+    case ENXIO:
+    case EWOULDBLOCK: return kErrorAccessDenied;
+    default: return InOutCodeFromErrno(error);
+    }
+}
+
 }  // namespace rtl

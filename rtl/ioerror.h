@@ -37,4 +37,11 @@ EInOutError MakeInOutError(int code);
 // fault read "File access denied"; the offset keeps every message truthful.
 int InOutCodeFromErrno(int error) noexcept;
 
+// The code for an open or create of a file for writing that failed with
+// `error`: as InOutCodeFromErrno, except for the errors that only an open
+// gives, each of which says the file cannot be had for writing now: EISDIR
+// (a folder of that name), ENXIO (a FIFO that nobody reads) and EWOULDBLOCK
+// (a lock held by another program) give 5.
+int InOutCodeOfFailedOpen(int error) noexcept;
+
 }  // namespace rtl

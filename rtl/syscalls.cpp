@@ -3,7 +3,10 @@
 #include <acl/libacl.h>
 #include <attr/libattr.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
@@ -54,11 +57,17 @@ const char* CallName(Call call) noexcept
     case Call::Close: return "close";
     case Call::Flock: return "flock";
     case Call::Fstat: return "fstat";
+    case Call::Stat: return "stat";
+    case Call::Statx: return "statx";
+    case Call::Fstatfs: return "fstatfs";
     case Call::Fcntl: return "fcntl";
+    case Call::Ioctl: return "ioctl";
     case Call::Fchmod: return "fchmod";
     case Call::Fchown: return "fchown";
     case Call::CopyPermissions: return "perm_copy_fd";
     case Call::CopyAttributes: return "attr_copy_fd";
+    case Call::GetXattr: return "fgetxattr";
+    case Call::SetXattr: return "fsetxattr";
     case Call::Link: return "linkat";
     case Call::Rename: return "renameat";
     case Call::Unlink: return "unlinkat";
@@ -132,6 +141,24 @@ int Fstat(int fd, struct stat* status)
     return ::fstat(fd, status);
 }
 
+int Stat(const char* path, struct stat* status)
+{
+    if (Injected(Call::Stat)) return -1;
+    return ::stat(path, status);
+}
+
+int Statx(int fd, unsigned mask, struct statx* status)
+{
+    if (Injected(Call::Statx)) return -1;
+    return ::statx(fd, "", AT_EMPTY_PATH, mask, status);
+}
+
+int Fstatfs(int fd, struct statfs* status)
+{
+    if (Injected(Call::Fstatfs)) return -1;
+    return ::fstatfs(fd, status);
+}
+
 int FcntlSetFlags(int fd, int flags)
 {
     if (Injected(Call::Fcntl)) return -1;
@@ -142,6 +169,18 @@ int FcntlGetFlags(int fd)
 {
     if (Injected(Call::Fcntl)) return -1;
     return ::fcntl(fd, F_GETFL);
+}
+
+int GetInodeFlags(int fd, int* flags)
+{
+    if (Injected(Call::Ioctl)) return -1;
+    return ::ioctl(fd, FS_IOC_GETFLAGS, flags);
+}
+
+int SetInodeFlags(int fd, int flags)
+{
+    if (Injected(Call::Ioctl)) return -1;
+    return ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
 }
 
 int Fchmod(int fd, mode_t mode)
@@ -168,6 +207,18 @@ int CopyAttributes(const char* fromPath, int from, const char* toPath, int to)
     // No check function: libattr's own rule (/etc/xattr.conf) leaves out the
     // ACLs and what only the kernel may write.
     return ::attr_copy_fd(fromPath, from, toPath, to, nullptr, nullptr);
+}
+
+ssize_t GetXattr(int fd, const char* name, void* value, std::size_t size)
+{
+    if (Injected(Call::GetXattr)) return -1;
+    return ::fgetxattr(fd, name, value, size);
+}
+
+int SetXattr(int fd, const char* name, const void* value, std::size_t size)
+{
+    if (Injected(Call::SetXattr)) return -1;
+    return ::fsetxattr(fd, name, value, size, 0);
 }
 
 int LinkAt(int fromFolder, const char* from, int toFolder, const char* to, int flags)

@@ -6,6 +6,7 @@
 // errno instead. Only the text file layer goes through here.
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -24,11 +25,17 @@ enum class Call {
     Close,
     Flock,
     Fstat,
+    Stat,
+    Statx,
+    Fstatfs,
     Fcntl,
+    Ioctl,
     Fchmod,
     Fchown,
     CopyPermissions,
     CopyAttributes,
+    GetXattr,
+    SetXattr,
     Link,
     Rename,
     Unlink,
@@ -54,8 +61,17 @@ int Ftruncate(int fd, off_t length);
 int Close(int fd);
 int Flock(int fd, int operation);
 int Fstat(int fd, struct stat* status);
+// stat(2): the file `path` leads to, symbolic links followed.
+int Stat(const char* path, struct stat* status);
+// statx(2) of the open file `fd` itself (AT_EMPTY_PATH), asking for `mask`.
+int Statx(int fd, unsigned mask, struct statx* status);
+int Fstatfs(int fd, struct statfs* status);
 int FcntlSetFlags(int fd, int flags);
 int FcntlGetFlags(int fd);
+// The inode flags that chattr(1) sets (FS_IOC_GETFLAGS, FS_IOC_SETFLAGS);
+// counted as Call::Ioctl.
+int GetInodeFlags(int fd, int* flags);
+int SetInodeFlags(int fd, int flags);
 int Fchmod(int fd, mode_t mode);
 int Fchown(int fd, uid_t owner, gid_t group);
 // libacl's perm_copy_fd: the permission bits and access ACL of `from` onto
@@ -64,6 +80,9 @@ int CopyPermissions(const char* fromPath, int from, const char* toPath, int to);
 // libattr's attr_copy_fd: every extended attribute of `from` that is not a
 // permission (those are CopyPermissions' part) onto `to`.
 int CopyAttributes(const char* fromPath, int from, const char* toPath, int to);
+// fgetxattr(2) and fsetxattr(2), for one attribute that no listing shows.
+ssize_t GetXattr(int fd, const char* name, void* value, std::size_t size);
+int SetXattr(int fd, const char* name, const void* value, std::size_t size);
 int LinkAt(int fromFolder, const char* from, int toFolder, const char* to, int flags);
 int RenameAt(int fromFolder, const char* from, int toFolder, const char* to);
 int UnlinkAt(int folder, const char* name);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "rtl/ioerror.h"
 #include "rtl/syscalls.h"
@@ -16,7 +17,12 @@ namespace {
 
 constexpr int kErrorFileNotOpen = 103;
 
+// Attempts at opening a target that other saves keep replacing.
+constexpr int kOpenAttempts = 100;
+
 int CodeOfErrno() noexcept { return InOutCodeFromErrno(errno); }
+
+int CodeOf(int error) noexcept { return error == 0 ? 0 : InOutCodeFromErrno(error); }
 
 }  // namespace
 
@@ -43,27 +49,88 @@ void TextFileWriter::Rewrite(const std::string& path)
         Record(kErrorInvalidFilename);
         return;
     }
-    // Open what is there without cutting it; O_NONBLOCK keeps a FIFO from
-    // blocking the open. Without O_EXCL a dangling link's target is created.
-    int fd = sys::Open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    const bool created = fd < 0 && errno == ENOENT;
-    if (created) fd = sys::Open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        Record(CodeOfErrno());
-        return;
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        switch (OpenTarget(path)) {
+        case Opening::Ready: return;
+        case Opening::Failed:
+            Record(InOutCodeOfFailedOpen(errno));
+            return;
+        case Opening::Replaced: continue;
+        }
     }
-    target_ = fd;
-    if (sys::Flock(fd, LOCK_EX | LOCK_NB) != 0 || !Prepare(path, fd, created)) {
-        Record(CodeOfErrno());
-        Abandon();
-    }
+    // Other saves kept replacing the file under this one.
+    Record(kErrorAccessDenied);
 }
 
-bool TextFileWriter::Prepare(const std::string& path, int fd, bool created)
+TextFileWriter::Opening TextFileWriter::OpenTarget(const std::string& path)
 {
+    // Open what is there without cutting it; O_NONBLOCK keeps a FIFO from
+    // blocking the open. O_EXCL tells a file this save made from one that
+    // another program made meanwhile; a dangling link refuses O_EXCL, and
+    // its target is then created through it.
+    constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = sys::Open(path.c_str(), kFlags);
+    bool created = false;
+    if (fd < 0 && errno == ENOENT) {
+        fd = sys::Open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            fd = sys::Open(path.c_str(), kFlags);
+            if (fd < 0 && errno == ENOENT) fd = sys::Open(path.c_str(), kFlags | O_CREAT, 0666);
+            else if (fd >= 0) return Opened(path, fd, false);
+        }
+        created = fd >= 0;
+    }
+    if (fd < 0) return Opening::Failed;
+    return Opened(path, fd, created);
+}
+
+TextFileWriter::Opening TextFileWriter::Opened(const std::string& path, int fd, bool created)
+{
+    target_ = fd;
+    if (sys::Flock(fd, LOCK_EX | LOCK_NB) != 0) return Refused(path, created);
     struct stat status {};
     const bool known = sys::Fstat(fd, &status) == 0;
-    if (known && !S_ISREG(status.st_mode)) {
+    // Another save may have renamed its file over the name between the open
+    // and the lock: writing to the file left behind would reach no one.
+    if (known && !StillNamed(path, status)) {
+        Abandon();
+        return Opening::Replaced;
+    }
+    if (!Prepare(path, fd, known ? &status : nullptr, created)) return Refused(path, created);
+    return Opening::Ready;
+}
+
+TextFileWriter::Opening TextFileWriter::Refused(const std::string& path, bool created)
+{
+    const int error = errno;
+    if (created) RemoveCreated(path);
+    Abandon();
+    errno = error;
+    return Opening::Failed;
+}
+
+bool TextFileWriter::StillNamed(const std::string& path, const struct stat& status)
+{
+    struct stat named {};
+    if (sys::Stat(path.c_str(), &named) != 0) return errno != ENOENT;
+    return named.st_dev == status.st_dev && named.st_ino == status.st_ino;
+}
+
+void TextFileWriter::RemoveCreated(const std::string& path)
+{
+    // Only while the name still leads to the file made here: through a
+    // dangling link that is the link's target, not the link.
+    struct stat made {};
+    struct stat named {};
+    const std::optional<std::string> real = sys::RealPath(path.c_str());
+    if (real && sys::Fstat(target_, &made) == 0 && sys::Stat(real->c_str(), &named) == 0 &&
+        named.st_dev == made.st_dev && named.st_ino == made.st_ino)
+        sys::UnlinkAt(AT_FDCWD, real->c_str());
+}
+
+bool TextFileWriter::Prepare(const std::string& path, int fd, const struct stat* status, bool created)
+{
+    if (status != nullptr && !S_ISREG(status->st_mode)) {
         // A device holds no content to keep: write to it directly, blocking.
         const int flags = sys::FcntlGetFlags(fd);
         if (flags < 0 || sys::FcntlSetFlags(fd, flags & ~O_NONBLOCK) != 0) return false;
@@ -71,7 +138,7 @@ bool TextFileWriter::Prepare(const std::string& path, int fd, bool created)
         fd_ = fd;
         return true;
     }
-    if (!created && known && status.st_nlink == 1 && replacement_.Create(path, fd, status)) {
+    if (!created && status != nullptr && status->st_nlink == 1 && replacement_.Create(path, fd, *status)) {
         way_ = Way::Replace;
         fd_ = replacement_.Fd();
         return true;
@@ -127,10 +194,13 @@ void TextFileWriter::Close()
     switch (way_) {
     case Way::Replace:
         // Replace the target only with a complete file that has reached the disk.
-        if (code == 0) {
-            if (const int error = replacement_.Commit(); error != 0) code = InOutCodeFromErrno(error);
-        }
-        // The old file's descriptor carried no data; closing it only drops the lock.
+        if (code == 0) code = CodeOf(replacement_.Seal());
+        // A FUSE driver hides a file that is open while another is renamed
+        // over it and replaces it in two steps, so the old file is closed
+        // first. Its descriptor carried no data: closing it only drops the lock.
+        sys::Close(target_);
+        target_ = -1;
+        if (code == 0) code = CodeOf(replacement_.Rename());
         break;
     case Way::InPlace: {
         const bool synced = sys::Fsync(target_) == 0;

@@ -30,11 +30,11 @@ void ThrowIfRecorded(rtl::TextFileWriter& writer)
 
 }  // namespace
 
-bool WriteTableFile(const std::string& path, const tfunction& table)
+void WriteTableFile(const std::string& path, const tfunction& table)
 {
     rtl::TextFileWriter writer;
     writer.Rewrite(path);
-    if (writer.IOResult() != 0) return false;
+    ThrowIfRecorded(writer);
     char line[kMaxLineLength];
     for (std::int32_t i = 1; i <= table.Count(); ++i) {
         writer.Write(std::string_view(line, FormatRow(table, i, line)));
@@ -43,7 +43,6 @@ bool WriteTableFile(const std::string& path, const tfunction& table)
     }
     writer.Close();
     ThrowIfRecorded(writer);
-    return true;
 }
 
 std::string FormatTableText(const tfunction& table)

@@ -14,6 +14,7 @@
 
 #include "table/tfunction.h"
 #include "tests/mainwindow/windowfixture.h"
+#include "ui/application.h"
 #include "ui/filedialog.h"
 #include "ui/opendialog.h"
 #include "ui/savedialog.h"
@@ -91,15 +92,18 @@ TEST_F(SaveTableTest, CancelledDialogTouchesNoFile)
     EXPECT_TRUE(errors.Texts().isEmpty());
 }
 
-struct QuietCase {
+struct UnwrittenCase {
     const char* name;
     // Prepares the folder and returns the name to type into the dialog.
     std::function<QString(const QString& folder)> target;
+    const char* message;
 };
 
-class SaveFailsQuietlyTest : public WindowTest, public testing::WithParamInterface<QuietCase> {};
+class SaveWritesNothingTest : public WindowTest, public testing::WithParamInterface<UnwrittenCase> {};
 
-TEST_P(SaveFailsQuietlyTest, ShowsNothingAndLeavesTheFolderAsItWas)
+// A save that writes nothing says why, so that it cannot pass for one that
+// worked; the table and the folder stay as they were.
+TEST_P(SaveWritesNothingTest, ShowsWhyAndLeavesTheFolderAsItWas)
 {
     const QString target = GetParam().target(folder.path());
     const QStringList before = Entries();
@@ -107,38 +111,57 @@ TEST_P(SaveFailsQuietlyTest, ShowsNothingAndLeavesTheFolderAsItWas)
     dialogs.Confirm(target);
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     ASSERT_EQ(dialogs.Dialogs().size(), 1);
-    EXPECT_TRUE(errors.Texts().isEmpty());
+    EXPECT_EQ(errors.Texts(), QStringList{QString::fromUtf8(GetParam().message)});
+    EXPECT_EQ(errors.Captions(), QStringList{ui::ApplicationTitle()});
     EXPECT_EQ(Entries(), before);
     EXPECT_EQ(CurrentTable->Count(), 1);
+    EXPECT_EQ(Items(*form->ListBox1), QStringList{QStringLiteral("1 - 2 - 3")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Targets, SaveFailsQuietlyTest,
-    testing::Values(QuietCase{"MissingFolder", [](const QString& dir) { return dir + QStringLiteral("/missing/t.txt"); }},
-                    QuietCase{"FileInPlaceOfAFolder",
-                              [](const QString& dir) {
-                                  QFile file(dir + QStringLiteral("/plain"));
-                                  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-                                  return dir + QStringLiteral("/plain/t.txt");
-                              }}),
-    [](const testing::TestParamInfo<QuietCase>& info) { return info.param.name; });
+    Targets, SaveWritesNothingTest,
+    testing::Values(UnwrittenCase{"MissingFolder",
+                                  [](const QString& dir) { return dir + QStringLiteral("/missing/t.txt"); },
+                                  "File not found."},
+                    UnwrittenCase{"FileInPlaceOfAFolder",
+                                  [](const QString& dir) {
+                                      QFile file(dir + QStringLiteral("/plain"));
+                                      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                                      return dir + QStringLiteral("/plain/t.txt");
+                                  },
+                                  "Invalid filename."}),
+    [](const testing::TestParamInfo<UnwrittenCase>& info) { return info.param.name; });
 
-TEST_F(SaveTableTest, FileLockedByAnotherOpenIsLeftAlone)
+struct HolderCase {
+    const char* name;
+    int lock;
+};
+
+class SaveOfAFileInUseTest : public WindowTest, public testing::WithParamInterface<HolderCase> {};
+
+// Another program's save holds the file exclusively; another instance's
+// load holds it shared while it reads.
+TEST_P(SaveOfAFileInUseTest, ShowsAccessDeniedAndLeavesTheFileAlone)
 {
     const QString path = Path(QStringLiteral("held.txt"));
     WriteFile(path, "9 9 9\r\n");
     const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
-    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::flock(holder, GetParam().lock | LOCK_NB), 0);
 
     AddRow(1, 2, 3);
     dialogs.Confirm(path);
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     ::close(holder);
 
-    EXPECT_TRUE(errors.Texts().isEmpty());
+    EXPECT_EQ(errors.Texts(), QStringList{QStringLiteral("File access denied.")});
     EXPECT_EQ(ReadFile(path), QByteArray("9 9 9\r\n"));
+    EXPECT_EQ(CurrentTable->Count(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Holders, SaveOfAFileInUseTest,
+                         testing::Values(HolderCase{"AnotherSave", LOCK_EX}, HolderCase{"AnotherInstancesLoad", LOCK_SH}),
+                         [](const testing::TestParamInfo<HolderCase>& info) { return info.param.name; });
 
 TEST_F(SaveTableTest, FullDiskShowsItsMessage)
 {

@@ -81,6 +81,34 @@ const ErrnoCase kErrnos[] = {
 INSTANTIATE_TEST_SUITE_P(Linux, ErrnoMappingTest, testing::ValuesIn(kErrnos),
                          [](const auto& info) { return info.param.name; });
 
+class FailedOpenMappingTest : public testing::TestWithParam<ErrnoCase> {};
+
+TEST_P(FailedOpenMappingTest, MapsOntoTheNearestProgramCode)
+{
+    EXPECT_EQ(rtl::InOutCodeOfFailedOpen(GetParam().error), GetParam().code);
+}
+
+// What only an open gives says the file cannot be had now; the rest maps as
+// for any other call.
+const ErrnoCase kFailedOpens[] = {
+    {"FolderOfThatName", EISDIR, 5},
+    {"FifoWithoutReader", ENXIO, 5},
+    {"LockHeldElsewhere", EWOULDBLOCK, 5},
+    {"MissingFolder", ENOENT, 2},
+    {"FileInPlaceOfFolder", ENOTDIR, 3},
+    {"NameTooLong", ENAMETOOLONG, 3},
+    {"ProcessFileLimit", EMFILE, 4},
+    {"NoAccess", EACCES, 5},
+    {"ImmutableOrAppendOnly", EPERM, 5},
+    {"ReadOnlyMount", EROFS, 5},
+    {"NoInodes", ENOSPC, 101},
+    {"HardwareFault", EIO, 1000 + EIO},
+    {"LinkLoop", ELOOP, 1000 + ELOOP},
+};
+
+INSTANTIATE_TEST_SUITE_P(Linux, FailedOpenMappingTest, testing::ValuesIn(kFailedOpens),
+                         [](const auto& info) { return info.param.name; });
+
 TEST(ErrnoMapping, IoFaultMessageNamesTheSystemCode)
 {
     EXPECT_EQ(rtl::InOutErrorMessage(rtl::InOutCodeFromErrno(EIO)), "I/O error 1005");

@@ -223,6 +223,7 @@ TEST_F(TextFileWriterTest, WriteWithNothingOpenRecordsFileNotOpen)
 struct CreateCase {
     const char* name;
     std::function<std::string(const TempFolder&)> make;
+    int code;
 };
 
 class TextFileWriterCreateFailure : public testing::TestWithParam<CreateCase> {};
@@ -234,32 +235,35 @@ TEST_P(TextFileWriterCreateFailure, RecordsCodeAndTouchesNothing)
     const std::set<std::string> before = folder.Names();
     rtl::TextFileWriter writer;
     writer.Rewrite(path);
-    EXPECT_NE(writer.IOResult(), 0);
+    EXPECT_EQ(writer.IOResult(), GetParam().code);
     writer.Close();
     EXPECT_EQ(folder.Names(), before);
 }
 
 const CreateCase kCreateFailures[] = {
-    {"EmptyName", [](const TempFolder&) { return std::string(); }},
-    {"NameWithNul", [](const TempFolder& f) { return f / std::string("a\0b", 3); }},
-    {"MissingFolder", [](const TempFolder& f) { return f / "missing/table.txt"; }},
+    {"EmptyName", [](const TempFolder&) { return std::string(); }, 3},
+    {"NameWithNul", [](const TempFolder& f) { return f / std::string("a\0b", 3); }, 3},
+    {"MissingFolder", [](const TempFolder& f) { return f / "missing/table.txt"; }, 2},
     {"Folder",
      [](const TempFolder& f) {
          std::filesystem::create_directory(f / "sub");
          return f / "sub";
-     }},
-    {"TrailingSlash", [](const TempFolder& f) { return f.Path() + "/"; }},
+     },
+     5},
+    {"TrailingSlash", [](const TempFolder& f) { return f.Path() + "/"; }, 5},
     {"FileInPlaceOfFolder",
      [](const TempFolder& f) {
          WriteBytes(f / "plain", "x");
          return f / "plain/table.txt";
-     }},
+     },
+     3},
     {"FifoWithoutReader",
      [](const TempFolder& f) {
          const std::string path = f / "fifo";
          EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
          return path;
-     }},
+     },
+     5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Create, TextFileWriterCreateFailure, testing::ValuesIn(kCreateFailures),
@@ -298,7 +302,7 @@ TEST_P(TextFileWriterLinks, FileBeingReadIsLeftWholeAndFailsToCreate)
 
     rtl::TextFileWriter writer;
     writer.Rewrite(path);
-    EXPECT_NE(writer.IOResult(), 0);
+    EXPECT_EQ(writer.IOResult(), 5);
     EXPECT_EQ(ReadBytes(path), "old\r\n");
 
     reader.Close();
@@ -378,7 +382,7 @@ TEST_F(TextFileWriterTest, FileBeingWrittenFailsToCreateAgain)
     ASSERT_EQ(first.IOResult(), 0);
     rtl::TextFileWriter second;
     second.Rewrite(path);
-    EXPECT_NE(second.IOResult(), 0);
+    EXPECT_EQ(second.IOResult(), 5);
     first.Write("first");
     first.Close();
     EXPECT_EQ(ReadBytes(path), "first");

@@ -43,8 +43,8 @@ enum class Actor { User, Root };
 enum class Way { Rename, InPlace, None };
 enum class Content { New, Old, Empty, Missing };
 
-constexpr int kQuiet = -1;  // the save ended without a word
 constexpr int kSaved = 0;
+constexpr int kAccessDenied = 5;
 constexpr int kDiskFull = 101;
 constexpr uid_t kOtherUser = 1234;
 constexpr gid_t kOtherGroup = 1234;
@@ -55,7 +55,7 @@ struct TargetCase {
     Target target;
     Actor actor;
     Way way;      // how the file was written
-    int result;   // kQuiet, kSaved, or the code of the error box
+    int result;   // kSaved, or the code of the error box
     Content content;
 };
 
@@ -266,14 +266,15 @@ TEST_P(SaveOverTarget, KeepsTheFileWhatItWasAndTellsTheOutcome)
     const auto outcome = testing_files::RunInChild(
         [&] {
             try {
-                return WriteTableFile(path, *table) ? kSaved : kQuiet;
+                WriteTableFile(path, *table);
+                return kSaved;
             } catch (const rtl::EInOutError& error) {
                 return error.ErrorCode;
             }
         },
         c.actor == Actor::User ? std::optional<uid_t>(kNobody) : std::nullopt);
     ASSERT_TRUE(outcome.value) << outcome.failure;
-    EXPECT_EQ(*outcome.value, c.result) << "quiet -1, saved 0, else the box's code";
+    EXPECT_EQ(*outcome.value, c.result) << "saved 0, else the box's code";
 
     switch (c.content) {
     case Content::New: EXPECT_EQ(ReadBytes(real), FormatTableText(*table)); break;
@@ -316,6 +317,7 @@ TEST_P(SaveOverTarget, KeepsTheFileWhatItWasAndTellsTheOutcome)
 // Writable and sticky folders replace by rename wherever the file keeps
 // everything; elsewhere the file is written in place. A full disk keeps the
 // old content where the rename was possible; no inodes leave only in place.
+// A new file that cannot be made shows why.
 const TargetCase kTargetCases[] = {
     {Folder::Writable, Target::New, Actor::User, Way::InPlace, kSaved, Content::New},
     {Folder::Writable, Target::Regular, Actor::User, Way::Rename, kSaved, Content::New},
@@ -327,10 +329,10 @@ const TargetCase kTargetCases[] = {
     {Folder::Writable, Target::WithAcl, Actor::User, Way::Rename, kSaved, Content::New},
     {Folder::Writable, Target::WithXattr, Actor::User, Way::Rename, kSaved, Content::New},
 
-    {Folder::NoNewFile, Target::New, Actor::User, Way::None, kQuiet, Content::Missing},
+    {Folder::NoNewFile, Target::New, Actor::User, Way::None, kAccessDenied, Content::Missing},
     {Folder::NoNewFile, Target::Regular, Actor::User, Way::InPlace, kSaved, Content::New},
     {Folder::NoNewFile, Target::SymbolicLink, Actor::User, Way::InPlace, kSaved, Content::New},
-    {Folder::NoNewFile, Target::DanglingLink, Actor::User, Way::None, kQuiet, Content::Missing},
+    {Folder::NoNewFile, Target::DanglingLink, Actor::User, Way::None, kAccessDenied, Content::Missing},
     {Folder::NoNewFile, Target::TwoHardLinks, Actor::User, Way::InPlace, kSaved, Content::New},
     {Folder::NoNewFile, Target::AnotherOwner, Actor::User, Way::InPlace, kSaved, Content::New},
     {Folder::NoNewFile, Target::WithAcl, Actor::User, Way::InPlace, kSaved, Content::New},
@@ -354,10 +356,10 @@ const TargetCase kTargetCases[] = {
     {Folder::FullDisk, Target::WithAcl, Actor::Root, Way::Rename, kDiskFull, Content::Old},
     {Folder::FullDisk, Target::WithXattr, Actor::Root, Way::Rename, kDiskFull, Content::Old},
 
-    {Folder::NoInodes, Target::New, Actor::Root, Way::None, kQuiet, Content::Missing},
+    {Folder::NoInodes, Target::New, Actor::Root, Way::None, kDiskFull, Content::Missing},
     {Folder::NoInodes, Target::Regular, Actor::Root, Way::InPlace, kSaved, Content::New},
     {Folder::NoInodes, Target::SymbolicLink, Actor::Root, Way::InPlace, kSaved, Content::New},
-    {Folder::NoInodes, Target::DanglingLink, Actor::Root, Way::None, kQuiet, Content::Missing},
+    {Folder::NoInodes, Target::DanglingLink, Actor::Root, Way::None, kDiskFull, Content::Missing},
     {Folder::NoInodes, Target::TwoHardLinks, Actor::Root, Way::InPlace, kSaved, Content::New},
     {Folder::NoInodes, Target::AnotherOwner, Actor::Root, Way::InPlace, kSaved, Content::New},
     {Folder::NoInodes, Target::WithAcl, Actor::Root, Way::InPlace, kSaved, Content::New},

@@ -63,7 +63,7 @@ TEST_P(TableFormatTest, FileHoldsTheFormattedBytesAndReadsBack)
 {
     TempFolder folder;
     const auto table = TableOf(GetParam().rows);
-    ASSERT_TRUE(WriteTableFile(folder / "table.txt", *table));
+    ASSERT_NO_THROW(WriteTableFile(folder / "table.txt", *table));
     EXPECT_EQ(ReadBytes(folder / "table.txt"), GetParam().bytes);
 
     std::unique_ptr<tfunction> loaded;
@@ -84,7 +84,7 @@ TEST(TableRoundTrip, FullTableReadsBackUnchanged)
 {
     TempFolder folder;
     const auto table = TableOf(FullTable());
-    ASSERT_TRUE(WriteTableFile(folder / "table.txt", *table));
+    ASSERT_NO_THROW(WriteTableFile(folder / "table.txt", *table));
     EXPECT_EQ(ReadBytes(folder / "table.txt"), FormatTableText(*table));
 
     std::unique_ptr<tfunction> loaded;
@@ -107,38 +107,113 @@ protected:
 TEST_F(TableSaveTest, ExistingFileIsReplacedWhole)
 {
     WriteBytes(folder / "table.txt", std::string(1000, '9') + "\r\n");
-    ASSERT_TRUE(WriteTableFile(folder / "table.txt", *table));
+    ASSERT_NO_THROW(WriteTableFile(folder / "table.txt", *table));
     EXPECT_EQ(ReadBytes(folder / "table.txt"), "12 -7 0\r\n3 3 100\r\n");
     EXPECT_EQ(folder.Names(), std::set<std::string>{"table.txt"});
 }
 
-TEST_F(TableSaveTest, MissingFolderFailsQuietlyAndCreatesNothing)
-{
-    EXPECT_FALSE(WriteTableFile(folder / "missing/table.txt", *table));
-    EXPECT_TRUE(folder.Names().empty());
-}
+struct OpenFailureCase {
+    const char* name;
+    // Prepares the folder and returns the name to save under.
+    std::string (*target)(const TempFolder& folder);
+    int code;
+    const char* message;
+    bool heldByAReader = false;  // another program is reading the file
+};
 
-TEST_F(TableSaveTest, FolderOfThatNameFailsQuietly)
-{
-    std::filesystem::create_directory(folder / "table.txt");
-    EXPECT_FALSE(WriteTableFile(folder / "table.txt", *table));
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "table.txt"));
-    EXPECT_EQ(folder.Names(), std::set<std::string>{"table.txt"});
-}
+void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(TableSaveTest, EmptyNameFailsQuietly)
-{
-    EXPECT_FALSE(WriteTableFile("", *table));
-}
+class TableSaveOpenFailure : public testing::TestWithParam<OpenFailureCase> {};
 
-TEST_F(TableSaveTest, FileBeingReadFailsQuietlyAndKeepsItsContent)
+// A save that writes nothing says why, like any other failed save, and
+// leaves the folder as it was.
+TEST_P(TableSaveOpenFailure, ThrowsTheNearestCodeAndTouchesNothing)
 {
-    WriteBytes(folder / "table.txt", "old\r\n");
+    const OpenFailureCase& c = GetParam();
+    TempFolder folder;
+    const std::string path = c.target(folder);
+    const std::set<std::string> before = folder.Names();
+    std::error_code noFile;  // a name too long cannot even be looked at
+    const bool existed = std::filesystem::is_regular_file(path, noFile);
+    const std::string content = existed ? ReadBytes(path) : "";
     rtl::TextFileReader reader;
-    reader.Open(folder / "table.txt");
-    ASSERT_EQ(reader.IOResult(), 0);
-    EXPECT_FALSE(WriteTableFile(folder / "table.txt", *table));
-    EXPECT_EQ(ReadBytes(folder / "table.txt"), "old\r\n");
+    if (c.heldByAReader) {
+        reader.Open(path);
+        ASSERT_EQ(reader.IOResult(), 0);
+    }
+    try {
+        WriteTableFile(path, *TableOf({{12, -7, 0}, {3, 3, 100}}));
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode, c.code);
+        EXPECT_EQ(error.Message(), c.message);
+    }
+    EXPECT_EQ(folder.Names(), before);
+    if (existed) {
+        EXPECT_EQ(ReadBytes(path), content);
+    }
+}
+
+const OpenFailureCase kOpenFailures[] = {
+    {"EmptyName", [](const TempFolder&) { return std::string(); }, 3, "Invalid filename"},
+    {"MissingFolder", [](const TempFolder& f) { return f / "missing/table.txt"; }, 2, "File not found"},
+    {"FolderOfThatName",
+     [](const TempFolder& f) {
+         std::filesystem::create_directory(f / "table.txt");
+         return f / "table.txt";
+     },
+     5, "File access denied"},
+    {"FileBeingRead",
+     [](const TempFolder& f) {
+         WriteBytes(f / "table.txt", "old\r\n");
+         return f / "table.txt";
+     },
+     5, "File access denied", true},
+    {"NameTooLong", [](const TempFolder& f) { return f / std::string(256, 'n'); }, 3, "Invalid filename"},
+    {"FifoWithoutReader",
+     [](const TempFolder& f) {
+         EXPECT_EQ(::mkfifo((f / "fifo").c_str(), 0600), 0);
+         return f / "fifo";
+     },
+     5, "File access denied"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, TableSaveOpenFailure, testing::ValuesIn(kOpenFailures),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(TableSaveTest, FailureAfterCreatingThroughADanglingLinkRemovesTheLinksTarget)
+{
+    ASSERT_EQ(::symlink("real.txt", (folder / "link.txt").c_str()), 0);
+    rtl::sys::FailOnce(rtl::sys::Call::Flock, EWOULDBLOCK);
+    EXPECT_THROW(WriteTableFile(folder / "link.txt", *table), rtl::EInOutError);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"link.txt"});
+}
+
+// Another save renames its file over the name between this save's open and
+// its lock, once.
+std::string racedPath;
+bool raced = false;
+
+void RenameAnotherFileOverAtTheFirstLock(rtl::sys::Call call)
+{
+    if (call != rtl::sys::Call::Flock || raced) return;
+    raced = true;
+    WriteBytes(racedPath + ".other", "other\r\n");
+    ASSERT_EQ(::rename((racedPath + ".other").c_str(), racedPath.c_str()), 0);
+}
+
+TEST_F(TableSaveTest, NameReplacedBeforeTheLockStartsTheSaveAgain)
+{
+    racedPath = folder / "table.txt";
+    raced = false;
+    WriteBytes(racedPath, "old\r\n");
+    rtl::sys::ObserveCalls(RenameAnotherFileOverAtTheFirstLock);
+    EXPECT_NO_THROW(WriteTableFile(racedPath, *table));
+    rtl::sys::ObserveCalls(nullptr);
+    EXPECT_TRUE(raced);
+    EXPECT_EQ(ReadBytes(racedPath), FormatTableText(*table)) << "the rows went to the file the name leads to";
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"table.txt"});
 }
 
 TEST_F(TableSaveTest, FullDeviceThrowsDiskFull)
@@ -172,7 +247,7 @@ TEST_F(TableSaveTest, SymbolicLinkIsFollowedAndModeKept)
     WriteBytes(folder / "real.txt", "old\r\n");
     ASSERT_EQ(::chmod((folder / "real.txt").c_str(), 0604), 0);
     ASSERT_EQ(::symlink("real.txt", (folder / "link.txt").c_str()), 0);
-    ASSERT_TRUE(WriteTableFile(folder / "link.txt", *table));
+    ASSERT_NO_THROW(WriteTableFile(folder / "link.txt", *table));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
     EXPECT_EQ(ReadBytes(folder / "real.txt"), "12 -7 0\r\n3 3 100\r\n");
     struct stat status {};
@@ -183,7 +258,7 @@ TEST_F(TableSaveTest, SymbolicLinkIsFollowedAndModeKept)
 
 using rtl::sys::Call;
 
-enum class Outcome { Quiet, Throws, Saves };
+enum class Outcome { Throws, Saves };
 // The target before the save: none, a file with one link (replaced by rename
 // where it can be), a file with a second hard link (written in place).
 enum class Target { New, Single, Linked };
@@ -217,8 +292,8 @@ protected:
 
 // Every call of the save fails once in turn: the save ends with the table
 // saved (in place where the replacement could not be made) or with the
-// message for the code, never with a quiet nothing once the target is open;
-// a target being replaced keeps its old content and its owner and mode.
+// message for the code, never with a quiet nothing; a target being replaced
+// keeps its old content and its owner and mode.
 TEST_P(TableSaveFault, EndsSavedOrWithTheCodeAndKeepsTheFile)
 {
     const SaveFault& c = GetParam();
@@ -247,11 +322,8 @@ TEST_P(TableSaveFault, EndsSavedOrWithTheCodeAndKeepsTheFile)
     if (!c.unnamed) rtl::sys::FailOnce(Call::OpenTmpFile, EOPNOTSUPP);
     rtl::sys::FailOnce(c.call, c.error, c.skip);
     switch (c.outcome) {
-    case Outcome::Quiet:
-        EXPECT_FALSE(WriteTableFile(path, *table));
-        break;
     case Outcome::Saves:
-        EXPECT_TRUE(WriteTableFile(path, *table));
+        EXPECT_NO_THROW(WriteTableFile(path, *table));
         break;
     case Outcome::Throws:
         try {
@@ -296,11 +368,28 @@ constexpr bool kUnnamed = true;
 constexpr bool kNamed = false;
 
 const SaveFault kSaveFaults[] = {
-    // The target cannot be opened or locked: nothing happens.
-    {"OpenTargetDenied", kSingle, kUnnamed, Call::Open, 0, EACCES, Outcome::Quiet, 0, "", Remains::Old, false},
-    {"LockHeld", kSingle, kUnnamed, Call::Flock, 0, EWOULDBLOCK, Outcome::Quiet, 0, "", Remains::Old, false},
+    // The target cannot be opened or locked: nothing is written, and the box says why.
+    {"OpenTargetDenied", kSingle, kUnnamed, Call::Open, 0, EACCES, Outcome::Throws, 5, "File access denied",
+     Remains::Old, false},
+    {"LockHeld", kSingle, kUnnamed, Call::Flock, 0, EWOULDBLOCK, Outcome::Throws, 5, "File access denied",
+     Remains::Old, false},
+    {"LockFails", kSingle, kUnnamed, Call::Flock, 0, ENOLCK, Outcome::Throws, 1000 + ENOLCK, "I/O error 1037",
+     Remains::Old, false},
+    // Whether the name still leads to the locked file: a name gone meanwhile
+    // starts the save again; one that cannot be looked at is taken as it is.
+    {"NameGoneAfterTheLock", kSingle, kUnnamed, Call::Stat, 0, ENOENT, Outcome::Saves, 0, "", Remains::New, true},
+    {"NameCannotBeChecked", kSingle, kUnnamed, Call::Stat, 0, EIO, Outcome::Saves, 0, "", Remains::New, true},
     // The replacement cannot be made or cannot carry the target: in place.
     {"TargetCannotBeExamined", kSingle, kUnnamed, Call::Fstat, 0, EIO, Outcome::Saves, 0, "", Remains::New, false},
+    {"MountCannotBeExamined", kSingle, kUnnamed, Call::Statx, 0, EIO, Outcome::Saves, 0, "", Remains::New, false},
+    {"KernelWithoutStatx", kSingle, kUnnamed, Call::Statx, 0, ENOSYS, Outcome::Saves, 0, "", Remains::New, true},
+    {"FolderFlagsUnreadable", kSingle, kUnnamed, Call::Ioctl, 0, EIO, Outcome::Saves, 0, "", Remains::New, false},
+    {"FolderWithoutFlags", kSingle, kUnnamed, Call::Ioctl, 0, ENOTTY, Outcome::Saves, 0, "", Remains::New, true},
+    {"FileSystemUnknown", kSingle, kUnnamed, Call::Fstatfs, 0, EIO, Outcome::Saves, 0, "", Remains::New, false},
+    {"TargetFlagsUnreadable", kSingle, kUnnamed, Call::Ioctl, 1, EIO, Outcome::Saves, 0, "", Remains::New, false},
+    {"NewFileFlagsUnreadable", kSingle, kUnnamed, Call::Ioctl, 2, EIO, Outcome::Saves, 0, "", Remains::New, false},
+    {"DosAttributesUnreadable", kSingle, kUnnamed, Call::GetXattr, 0, EIO, Outcome::Saves, 0, "", Remains::New,
+     false},
     {"RealPathFails", kSingle, kUnnamed, Call::RealPath, 0, ELOOP, Outcome::Saves, 0, "", Remains::New, false},
     {"FolderCannotBeOpened", kSingle, kUnnamed, Call::Open, 1, EMFILE, Outcome::Saves, 0, "", Remains::New, false},
     {"FolderTakesNoNewFile", kSingle, kUnnamed, Call::OpenTmpFile, 0, EACCES, Outcome::Saves, 0, "", Remains::New, false},
@@ -340,8 +429,9 @@ const SaveFault kSaveFaults[] = {
     // After the rename the rows are in the file; a failed folder sync is still told.
     {"FolderSyncFails", kSingle, kUnnamed, Call::Fsync, 1, EIO, Outcome::Throws, 1005, "I/O error 1005",
      Remains::New, true},
-    {"CloseFolderFails", kSingle, kUnnamed, Call::Close, 1, EIO, Outcome::Saves, 0, "", Remains::New, true},
-    {"CloseOldFileAfterReplacing", kSingle, kUnnamed, Call::Close, 2, EIO, Outcome::Saves, 0, "", Remains::New, true},
+    // The old file is closed before the rename, the folder after it.
+    {"CloseOldFileBeforeReplacing", kSingle, kUnnamed, Call::Close, 1, EIO, Outcome::Saves, 0, "", Remains::New, true},
+    {"CloseFolderFails", kSingle, kUnnamed, Call::Close, 2, EIO, Outcome::Saves, 0, "", Remains::New, true},
 
     // The same through a named new file.
     {"NamedFileCannotBeMade", kSingle, kNamed, Call::Open, 2, EACCES, Outcome::Saves, 0, "", Remains::New, false},
@@ -360,8 +450,10 @@ const SaveFault kSaveFaults[] = {
      Remains::New, true},
 
     // A second hard link: written in place, holding what reached it.
-    {"LinkedLockHeld", kLinked, kUnnamed, Call::Flock, 0, EWOULDBLOCK, Outcome::Quiet, 0, "", Remains::Old, false},
-    {"LinkedCutFails", kLinked, kUnnamed, Call::Ftruncate, 0, EIO, Outcome::Quiet, 0, "", Remains::Old, false},
+    {"LinkedLockHeld", kLinked, kUnnamed, Call::Flock, 0, EWOULDBLOCK, Outcome::Throws, 5, "File access denied",
+     Remains::Old, false},
+    {"LinkedCutFails", kLinked, kUnnamed, Call::Ftruncate, 0, EIO, Outcome::Throws, 1005, "I/O error 1005",
+     Remains::Old, false},
     {"LinkedThirdBlockFails", kLinked, kUnnamed, Call::Write, 2, EIO, Outcome::Throws, 1005, "I/O error 1005",
      Remains::Prefix, false, 256},
     {"LinkedLastBlockFails", kLinked, kUnnamed, Call::Write, 20, ENOSPC, Outcome::Throws, 101, "Disk full",
@@ -371,8 +463,14 @@ const SaveFault kSaveFaults[] = {
     {"LinkedCloseFails", kLinked, kUnnamed, Call::Close, 0, EDQUOT, Outcome::Throws, 101, "Disk full", Remains::New,
      false},
 
-    // No file yet: it is created and written directly.
-    {"NewFileCreateFails", kNew, kUnnamed, Call::Open, 1, EMFILE, Outcome::Quiet, 0, "", Remains::Nothing, false},
+    // No file yet: it is created and written directly. A save that fails
+    // before writing removes the file it made.
+    {"NewFileCreateFails", kNew, kUnnamed, Call::Open, 1, EMFILE, Outcome::Throws, 4, "Too many open files",
+     Remains::Nothing, false},
+    {"NewFileLockHeld", kNew, kUnnamed, Call::Flock, 0, EWOULDBLOCK, Outcome::Throws, 5, "File access denied",
+     Remains::Nothing, false},
+    {"NewFileLockFails", kNew, kUnnamed, Call::Flock, 0, ENOLCK, Outcome::Throws, 1000 + ENOLCK, "I/O error 1037",
+     Remains::Nothing, false},
     {"NewFileWriteFails", kNew, kUnnamed, Call::Write, 0, EIO, Outcome::Throws, 1005, "I/O error 1005", Remains::Empty,
      false},
     {"NewFileFlushToDiskFails", kNew, kUnnamed, Call::Fsync, 0, EIO, Outcome::Throws, 1005, "I/O error 1005",
