@@ -12,6 +12,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libxcb1-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine time
+  # the save on the file systems users meet: ext4 images with inode flags,
+  # exFAT and NTFS through their FUSE drivers, sshfs to a loopback sshd
+  e2fsprogs exfat-fuse exfatprogs ntfs-3g fuse3 sshfs openssh-server openssh-client
   # hardening: sanitizers and fuzzing
   clang-14 libclang-rt-14-dev
   # desktop integration checks and packaging
