@@ -65,23 +65,23 @@ void TextFileWriter::Rewrite(const std::string& path)
 TextFileWriter::Opening TextFileWriter::OpenTarget(const std::string& path)
 {
     // Open what is there without cutting it; O_NONBLOCK keeps a FIFO from
-    // blocking the open. O_EXCL tells a file this save made from one that
-    // another program made meanwhile; a dangling link refuses O_EXCL, and
-    // its target is then created through it.
+    // blocking the open.
     constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = sys::Open(path.c_str(), kFlags);
-    bool created = false;
-    if (fd < 0 && errno == ENOENT) {
-        fd = sys::Open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-        if (fd < 0 && errno == EEXIST) {
-            fd = sys::Open(path.c_str(), kFlags);
-            if (fd < 0 && errno == ENOENT) fd = sys::Open(path.c_str(), kFlags | O_CREAT, 0666);
-            else if (fd >= 0) return Opened(path, fd, false);
-        }
-        created = fd >= 0;
-    }
-    if (fd < 0) return Opening::Failed;
-    return Opened(path, fd, created);
+    if (fd >= 0) return Opened(path, fd, false);
+    if (errno != ENOENT) return Opening::Failed;
+    // O_EXCL tells a file made here from one another program made meanwhile.
+    fd = sys::Open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) return Opened(path, fd, true);
+    if (errno != EEXIST) return Opening::Failed;
+    // Made elsewhere meanwhile, or a dangling link, which refuses O_EXCL and
+    // has its target created through it.
+    fd = sys::Open(path.c_str(), kFlags);
+    if (fd >= 0) return Opened(path, fd, false);
+    if (errno != ENOENT) return Opening::Failed;
+    fd = sys::Open(path.c_str(), kFlags | O_CREAT, 0666);
+    if (fd >= 0) return Opened(path, fd, true);
+    return Opening::Failed;
 }
 
 TextFileWriter::Opening TextFileWriter::Opened(const std::string& path, int fd, bool created)
