@@ -30,6 +30,11 @@ packages=(
   # outside (xwininfo, xprop), the desktop's resolution (xrdb), a user's
   # keys and clicks
   openbox x11-utils x11-xserver-utils xdotool
+  # sessions: a session bus with the accessibility bus, read as a screen
+  # reader reads it (libatspi), real keys and clicks (libxdo), a Latin and
+  # Cyrillic keyboard (setxkbmap), and more window managers, two of them
+  # compositing managers that place windows themselves
+  dbus-daemon at-spi2-core libatspi2.0-dev libxdo-dev x11-xkb-utils xfwm4 mutter icewm
 )
 
 missing=()

@@ -97,6 +97,15 @@ public:
         return std::nullopt;
     }
 
+    // Every window of process `pid` that is on the screen: its main
+    // window, its dialogs and its popups (which no window manager frames).
+    std::vector<xcb_window_t> ViewableWindowsOf(std::int64_t pid) const
+    {
+        std::vector<xcb_window_t> found;
+        CollectViewable(root_, pid, found);
+        return found;
+    }
+
     bool HasWindowManager() const { return !Numbers(root_, "_NET_SUPPORTING_WM_CHECK").empty(); }
 
     // The window's own area on the screen.
@@ -190,6 +199,29 @@ public:
     }
 
 private:
+    void CollectViewable(xcb_window_t window, std::int64_t pid, std::vector<xcb_window_t>& found) const
+    {
+        const auto tree =
+            Owned(xcb_query_tree_reply(connection_.get(), xcb_query_tree(connection_.get(), window), nullptr));
+        if (tree == nullptr) {
+            return;
+        }
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const auto attributes = Owned(xcb_get_window_attributes_reply(
+                connection_.get(), xcb_get_window_attributes(connection_.get(), children[i]), nullptr));
+            if (attributes == nullptr || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+                continue;
+            }
+            const auto pids = Numbers(children[i], "_NET_WM_PID");
+            if (!pids.empty() && pids.front() == pid) {
+                found.push_back(children[i]);
+            } else {
+                CollectViewable(children[i], pid, found);
+            }
+        }
+    }
+
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
 };
