@@ -239,26 +239,26 @@ bool Accessible::operator==(const Accessible& other) const
     return object_ == other.object_;
 }
 
-bool ConnectAsScreenReader()
+ScreenReader::ScreenReader()
 {
-    if (!AnnounceScreenReader()) {
-        return false;
+    // AT-SPI's client keeps its first bus for the life of the process.
+    static bool used = false;
+    if (std::exchange(used, true) || !AnnounceScreenReader() || atspi_init() != 0) {
+        return;
     }
-    if (atspi_init() > 1) {
-        return false;
-    }
-    // Reads are calls that wait for their answers. The bus's signals are
-    // left to a main context of their own that nothing runs: run by Qt's
-    // event loop, AT-SPI would handle them by calling the bus from inside
-    // its own dispatch, which never returns.
-    atspi_set_main_context(g_main_context_new());
+    connected_ = true;
     const OwnedObject<AtspiAccessible> desktop(atspi_get_desktop(0));
-    if (desktop == nullptr) {
-        return false;
+    if (desktop != nullptr) {
+        // Read every property from the program each time.
+        atspi_accessible_set_cache_mask(desktop.get(), ATSPI_CACHE_NONE);
     }
-    // Read every property from the program each time.
-    atspi_accessible_set_cache_mask(desktop.get(), ATSPI_CACHE_NONE);
-    return true;
+}
+
+ScreenReader::~ScreenReader()
+{
+    if (connected_) {
+        atspi_exit();
+    }
 }
 
 Accessible ApplicationOf(long long pid)

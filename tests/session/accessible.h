@@ -52,11 +52,24 @@ private:
     void* object_ = nullptr;
 };
 
-// Connects to the accessibility bus of the session bus in
-// DBUS_SESSION_BUS_ADDRESS, having told the desktop that a screen reader
-// runs (so that programs started from now on offer their trees). False when
-// the bus cannot be reached.
-bool ConnectAsScreenReader();
+// This process as a screen reader of the desktop whose session bus is in
+// DBUS_SESSION_BUS_ADDRESS: it tells the desktop that a screen reader runs
+// (so that programs started from now on offer their trees) and connects to
+// its accessibility bus, for as long as it lives. One per process: AT-SPI's
+// client keeps its first bus for good. Nothing may run the default GLib
+// main context meanwhile (see session_main.cpp).
+class ScreenReader final {
+public:
+    ScreenReader();
+    ~ScreenReader();
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+
+    bool IsConnected() const { return connected_; }
+
+private:
+    bool connected_ = false;
+};
 
 // The application of process `pid`, once it has joined the bus.
 Accessible ApplicationOf(long long pid);

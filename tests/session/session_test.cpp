@@ -7,7 +7,8 @@
 //   VIRMETA_SESSION_SEED=<seed> VIRMETA_SESSION_STEPS=<steps>
 //   ctest --test-dir build -R '<case>' --output-on-failure
 //
-// `make soak` runs thousands of steps this way; VIRMETA_SESSION_VERBOSE=1
+// Each session needs a process of its own, as ctest gives it. `make soak`
+// runs thousands of steps this way; VIRMETA_SESSION_VERBOSE=1
 // prints each step as it starts, VIRMETA_SESSION_PROGRAM runs another build
 // of the program.
 
@@ -98,7 +99,9 @@ TEST_P(SessionTest, EveryStepLeavesTheWindowAsTheModelHasIt)
     // This process reads the program as a screen reader of that desktop.
     qputenv("DISPLAY", desktop.Display());
     qputenv("DBUS_SESSION_BUS_ADDRESS", desktop.BusAddress().toUtf8());
-    ASSERT_TRUE(testing_a11y::ConnectAsScreenReader()) << "no accessibility bus on the desktop";
+    const testing_a11y::ScreenReader reader;
+    ASSERT_TRUE(reader.IsConnected()) << "no accessibility bus on the desktop, or a session before this one in "
+                                      << "this process (run one session a process, as ctest does)";
 
     ProgramModel model(QDir(desktop.Home()).filePath(QStringLiteral("таблица.txt")).toStdString());
     QProcess& program = desktop.StartProgram(Program(), {});
