@@ -103,6 +103,11 @@ Accessible ProgramView::FileMenu() const
     return FindFirst(frame_, Is("menu item", "Файл"), 2);
 }
 
+Accessible ProgramView::FileMenuPopup() const
+{
+    return FindFirst(FileMenu(), Is("popup menu"), 1);
+}
+
 Accessible ProgramView::FileMenuItem(const std::string& caption) const
 {
     return FindFirst(FileMenu(), Is("menu item", caption), 2);

@@ -23,8 +23,8 @@ public:
 
     bool IsAttached() const { return frame_.IsValid(); }
 
+    const testing_a11y::Accessible& Frame() const { return frame_; }
     const testing_a11y::Accessible& Of(Control control) const;
-    QRect Extents(Control control) const { return Of(control).Extents(); }
     std::vector<std::string> Items(Control list) const;
     // The item count and the items from `first` on, for long lists.
     int ItemCount(Control list) const;
@@ -36,6 +36,8 @@ public:
     // The menu bar's "Файл" and the item `caption` of its menu.
     testing_a11y::Accessible FileMenu() const;
     testing_a11y::Accessible FileMenuItem(const std::string& caption) const;
+    // The menu that "Файл" opens, a window of its own.
+    testing_a11y::Accessible FileMenuPopup() const;
 
     // The program's window of `role` ("dialog", "alert") that is showing, or
     // an invalid one.

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 
 #include "tests/desktop/windowmanager.h"
 #include "tests/desktop/xsession.h"
@@ -119,6 +120,14 @@ TEST_P(SessionTest, EveryStepLeavesTheWindowAsTheModelHasIt)
         std::cout << "desktop " << desktop.Display().toStdString() << ", home " << desktop.Home().toStdString()
                   << std::endl;
     }
+    // What the screen showed when a step failed, for whoever reads the log.
+    const auto screen = [&] {
+        const QString path = QDir::temp().filePath(QStringLiteral("virmeta-session-%1-%2.png")
+                                                        .arg(QString::fromLatin1(c.name))
+                                                        .arg(seed));
+        return desktop.X().Capture(desktop.X().Root()).save(path) ? "the screen: " + path.toStdString()
+                                                                  : std::string("no picture of the screen");
+    };
     StepSource source(seed);
     std::vector<std::string> done;
     for (int i = 0; i < steps; ++i) {
@@ -128,9 +137,9 @@ TEST_P(SessionTest, EveryStepLeavesTheWindowAsTheModelHasIt)
             std::cout << "  " << done.size() << ". " << done.back() << std::endl;
         }
         const testing::AssertionResult performed = walk.Perform(step);
-        ASSERT_TRUE(performed) << Replay(c, seed, done);
+        ASSERT_TRUE(performed) << Replay(c, seed, done) << screen();
         const testing::AssertionResult checked = walk.Check();
-        ASSERT_TRUE(checked) << "after the step: " << Replay(c, seed, done);
+        ASSERT_TRUE(checked) << "after the step: " << Replay(c, seed, done) << screen();
     }
 }
 

@@ -129,7 +129,7 @@ AssertionResult SessionWalk::Perform(const Step& step)
 AssertionResult SessionWalk::Type(const Step& step)
 {
     if (step.reach == Reach::Click) {
-        if (!input_.Click(view_.Extents(step.control).center())) {
+        if (!input_.Click(OnScreen(view_.Of(step.control), view_.Frame()))) {
             return AssertionFailure() << "the click did not go out";
         }
     } else {
@@ -178,8 +178,9 @@ AssertionResult SessionWalk::Trigger(const Step& step, Command& command)
     if (step.kind == StepKind::Click) {
         model_.focus = step.control;
         command = commandOf(step.control);
-        return input_.Click(view_.Extents(step.control).center()) ? AssertionSuccess()
-                                                                  : AssertionFailure() << "the click did not go out";
+        return input_.Click(OnScreen(view_.Of(step.control), view_.Frame()))
+                   ? AssertionSuccess()
+                   : AssertionFailure() << "the click did not go out";
     }
     if (step.kind == StepKind::PressSpace) {
         // Space presses a focused push button and does nothing in a list.
@@ -195,7 +196,7 @@ AssertionResult SessionWalk::OpenFileMenu(const Step& step)
 {
     const std::string caption = step.menuItem == MenuItem::Load ? "Загрузить" : "Сохранить";
     if (step.menuBy == MenuBy::Mouse) {
-        if (!input_.Click(view_.FileMenu().Extents().center())) {
+        if (!input_.Click(OnScreen(view_.FileMenu(), view_.Frame()))) {
             return AssertionFailure() << "the click did not go out";
         }
         Accessible item;
@@ -205,8 +206,8 @@ AssertionResult SessionWalk::OpenFileMenu(const Step& step)
             })) {
             return AssertionFailure() << "the menu did not open";
         }
-        return input_.Click(item.Extents().center()) ? AssertionSuccess()
-                                                     : AssertionFailure() << "the click did not go out";
+        return input_.Click(OnScreen(item, view_.FileMenuPopup())) ? AssertionSuccess()
+                                                                   : AssertionFailure() << "the click did not go out";
     }
     // Alt takes the keyboard to the menu bar, Down opens "Файл" on its first
     // item.
@@ -315,7 +316,7 @@ AssertionResult SessionWalk::AnswerDialog(const Step& step, const std::string& h
             })) {
             return AssertionFailure() << "the dialog does not list \"" << step.fileName << "\"";
         }
-        if (!input_.DoubleClick(at.center())) {
+        if (!input_.DoubleClick(OnScreen(item, dialog))) {
             return AssertionFailure() << "the click did not go out";
         }
         confirmed = Path(step.fileName);
@@ -327,7 +328,7 @@ AssertionResult SessionWalk::AnswerDialog(const Step& step, const std::string& h
         }
         break;
     case DialogAnswer::CancelButton:
-        if (!input_.Click(FindFirst(dialog, Is("push button", "Cancel"), 3).Extents().center())) {
+        if (!input_.Click(OnScreen(FindFirst(dialog, Is("push button", "Cancel"), 3), dialog))) {
             return AssertionFailure() << "the click did not go out";
         }
         break;
@@ -354,11 +355,26 @@ AssertionResult SessionWalk::CloseBox(const std::string& expected, BoxClose how)
     }
     const bool sent = how == BoxClose::Enter   ? input_.Keys("Return")
                       : how == BoxClose::Space ? input_.Keys("space")
-                                               : input_.Click(ok.Extents().center());
+                                               : input_.Click(OnScreen(ok, box));
     if (!sent || !Eventually([&] { return !box.Has(State::Showing); })) {
         return AssertionFailure() << "the message box stayed up";
     }
     return AssertionSuccess();
+}
+
+QPoint SessionWalk::OnScreen(const Accessible& control, const Accessible& window) const
+{
+    // Where the program has a control in its window, on the window as the
+    // screen shows it: a window manager may place a window without the
+    // program learning where, and a user clicks what they see.
+    const QRect known = window.Extents();
+    const QPoint inWindow = control.Extents().center() - known.topLeft();
+    for (const xcb_window_t shown : desktop_.X().ViewableWindowsOf(pid_)) {
+        if (const QRect rect = desktop_.X().ClientRect(shown); rect.size() == known.size()) {
+            return rect.topLeft() + inWindow;
+        }
+    }
+    return control.Extents().center();
 }
 
 AssertionResult SessionWalk::MoveOrResize(const Step& step)
@@ -370,28 +386,25 @@ AssertionResult SessionWalk::MoveOrResize(const Step& step)
         return AssertionSuccess();  // no title bar to take hold of
     }
     QPoint grab;
-    QPoint to;
+    QRect wanted = frame;
     if (step.kind == StepKind::Move) {
         // The title bar: above the window's own area, clear of the buttons.
         grab = QPoint(frame.left() + frame.width() / 3, (frame.top() + client.top()) / 2);
-        to = step.target + (grab - frame.topLeft());
+        wanted.moveTopLeft(step.target);
     } else {
         grab = frame.bottomRight() - QPoint(1, 1);
-        to = frame.topLeft() + QPoint(step.target.x(), step.target.y()) - QPoint(2, 2);
+        wanted.setSize(QSize(step.target.x(), step.target.y()));
     }
-    if (!input_.Drag(grab, to)) {
+    // Either way the pointer goes as far as the frame's far corner must.
+    if (!input_.Drag(grab, grab + (wanted.bottomRight() - frame.bottomRight()))) {
         return AssertionFailure() << "the drag did not go out";
     }
-    // Wherever the window manager let it come to rest is where the user
-    // put it.
-    QRect last;
-    static_cast<void>(Eventually([&] {
-        const QRect now = x.FrameRect(window_);
-        const bool still = now == last && now != frame;
-        last = now;
-        return still;
-    }));
-    placed_ = x.FrameRect(window_);
+    // The window manager follows the pointer in its own time.
+    if (!Eventually([&] { return x.FrameRect(window_) == wanted; })) {
+        return AssertionFailure() << "the window came to " << Describe(x.FrameRect(window_)) << " when dragged to "
+                                  << Describe(wanted);
+    }
+    placed_ = wanted;
     return AssertionSuccess();
 }
 

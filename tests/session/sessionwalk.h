@@ -51,6 +51,8 @@ private:
     testing::AssertionResult OpenFileMenu(const Step& step);
     testing::AssertionResult MoveOrResize(const Step& step);
     testing::AssertionResult TakesKeys();
+    // The middle of `control` of `window` where the screen shows it.
+    QPoint OnScreen(const testing_a11y::Accessible& control, const testing_a11y::Accessible& window) const;
 
     testing::AssertionResult ShowsTheModel() const;
     testing::AssertionResult FilesAsSaved() const;
