@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QMetaObject>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
@@ -111,9 +113,12 @@ void TFileDialog::TakeDown::operator()(QFileDialog* dialog) const
     }
     QToolTip::hideText();
     dialog->hide();
-    // Stopping the dialog's folder watcher takes milliseconds; the command
-    // that asked (a load, a save) does not wait for it.
-    dialog->deleteLater();
+    // Stopping the dialog's folder watcher takes milliseconds. The dialog
+    // goes at the event loop's next turn: a load's own loop, while its
+    // thread reads, so that neither the read nor the list waits for it.
+    // (deleteLater would wait for that loop to end.)
+    QMetaObject::invokeMethod(
+        qApp, [gone = QPointer<QFileDialog>(dialog)] { delete gone.data(); }, Qt::QueuedConnection);
 }
 
 bool TFileDialog::Execute()

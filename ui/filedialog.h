@@ -33,7 +33,8 @@ public:
     // (within the screen). Returns true when the user confirmed a file,
     // whose full path is then the held name; false when cancelled, the name
     // unchanged. The dialog and its popups are hidden on return and the
-    // dialog is destroyed once the event loop runs again.
+    // dialog is destroyed at the event loop's next turn (a load's own loop
+    // included).
     bool Execute();
 
 protected:
@@ -42,7 +43,7 @@ protected:
     TFileDialog(QWidget* owner, Purpose purpose);
 
 private:
-    // Hides a finished dialog with its popups and lets the event loop
+    // Hides a finished dialog with its popups and has the event loop
     // destroy it.
     struct TakeDown {
         void operator()(QFileDialog* dialog) const;

@@ -210,7 +210,7 @@ TEST_P(FileDialogEndingTest, LeavesNoWindowOrPopupUp)
         EXPECT_EQ(dialog->Execute(), GetParam().confirmed);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(WindowsUpBesides(owner), "");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(owner.findChildren<QFileDialog*>().size(), 0) << "the dialog outlived the command";
     }
     ASSERT_EQ(driver.Dialogs().size(), 2);
