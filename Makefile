@@ -16,7 +16,7 @@ SANITIZE_ENV = \
 # Installation root; DESTDIR, when set, is put in front of it (staged installs).
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test clean sanitize fuzz install uninstall package screenshot bench-startup
+.PHONY: all deps configure build run test soak clean sanitize fuzz install uninstall package screenshot bench-startup
 
 all: build
 
@@ -37,6 +37,13 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Long sessions of the real program under every window manager of the
+# session tests: SOAK_SEEDS seeds, SOAK_STEPS steps each.
+SOAK_SEEDS ?= 10
+SOAK_STEPS ?= 300
+soak: build
+	scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_STEPS)
 
 # The list of what `make install` put in place, DESTDIR put in front (CMake's
 # own install_manifest.txt leaves it out and is rewritten by every install,

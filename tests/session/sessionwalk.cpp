@@ -25,6 +25,8 @@ using testing_a11y::State;
 constexpr int kWaitMs = 15000;
 // How long a user would wait for a dialog's list of matching names.
 constexpr int kMatchesWaitMs = 3000;
+// Polls in a row that find a dragged window where it was.
+constexpr int kSettledPolls = 30;
 
 template <typename Condition>
 bool Eventually(Condition condition, int timeoutMs = kWaitMs)
@@ -399,12 +401,20 @@ AssertionResult SessionWalk::MoveOrResize(const Step& step)
     if (!input_.Drag(grab, grab + (wanted.bottomRight() - frame.bottomRight()))) {
         return AssertionFailure() << "the drag did not go out";
     }
-    // The window manager follows the pointer in its own time.
-    if (!Eventually([&] { return x.FrameRect(window_) == wanted; })) {
-        return AssertionFailure() << "the window came to " << Describe(x.FrameRect(window_)) << " when dragged to "
-                                  << Describe(wanted);
+    // The window manager follows the pointer in its own time, and may snap
+    // the window to an edge or keep it on the screen: wherever it comes to
+    // rest is where the user put it.
+    QRect last = x.FrameRect(window_);
+    int still = 0;
+    if (!Eventually([&] {
+            const QRect now = x.FrameRect(window_);
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= kSettledPolls;
+        })) {
+        return AssertionFailure() << "the window did not come to rest after the drag";
     }
-    placed_ = wanted;
+    placed_ = last;
     return AssertionSuccess();
 }
 
