@@ -130,8 +130,10 @@ AssertionResult SessionWalk::Perform(const Step& step)
 
 AssertionResult SessionWalk::Type(const Step& step)
 {
-    if (step.reach == Reach::Click) {
-        if (!input_.Click(OnScreen(view_.Of(step.control), view_.Frame()))) {
+    // An edit the window has been made too small to show is reached by Tab.
+    const auto at = OnScreen(view_.Of(step.control), view_.Frame());
+    if (step.reach == Reach::Click && at) {
+        if (!input_.Click(*at)) {
             return AssertionFailure() << "the click did not go out";
         }
     } else {
@@ -178,11 +180,13 @@ AssertionResult SessionWalk::Trigger(const Step& step, Command& command)
         }
     };
     if (step.kind == StepKind::Click) {
+        const auto at = OnScreen(view_.Of(step.control), view_.Frame());
+        if (!at) {
+            return AssertionSuccess();  // out of the window, as small as the user made it
+        }
         model_.focus = step.control;
         command = commandOf(step.control);
-        return input_.Click(OnScreen(view_.Of(step.control), view_.Frame()))
-                   ? AssertionSuccess()
-                   : AssertionFailure() << "the click did not go out";
+        return input_.Click(*at) ? AssertionSuccess() : AssertionFailure() << "the click did not go out";
     }
     if (step.kind == StepKind::PressSpace) {
         // Space presses a focused push button and does nothing in a list.
@@ -198,7 +202,7 @@ AssertionResult SessionWalk::OpenFileMenu(const Step& step)
 {
     const std::string caption = step.menuItem == MenuItem::Load ? "Загрузить" : "Сохранить";
     if (step.menuBy == MenuBy::Mouse) {
-        if (!input_.Click(OnScreen(view_.FileMenu(), view_.Frame()))) {
+        if (!ClickOn(view_.FileMenu(), view_.Frame())) {
             return AssertionFailure() << "the click did not go out";
         }
         Accessible item;
@@ -208,8 +212,8 @@ AssertionResult SessionWalk::OpenFileMenu(const Step& step)
             })) {
             return AssertionFailure() << "the menu did not open";
         }
-        return input_.Click(OnScreen(item, view_.FileMenuPopup())) ? AssertionSuccess()
-                                                                   : AssertionFailure() << "the click did not go out";
+        return ClickOn(item, view_.FileMenuPopup()) ? AssertionSuccess()
+                                                    : AssertionFailure() << "the click did not go out";
     }
     // Alt takes the keyboard to the menu bar, Down opens "Файл" on its first
     // item.
@@ -318,7 +322,7 @@ AssertionResult SessionWalk::AnswerDialog(const Step& step, const std::string& h
             })) {
             return AssertionFailure() << "the dialog does not list \"" << step.fileName << "\"";
         }
-        if (!input_.DoubleClick(OnScreen(item, dialog))) {
+        if (!ClickOn(item, dialog, true)) {
             return AssertionFailure() << "the click did not go out";
         }
         confirmed = Path(step.fileName);
@@ -330,7 +334,7 @@ AssertionResult SessionWalk::AnswerDialog(const Step& step, const std::string& h
         }
         break;
     case DialogAnswer::CancelButton:
-        if (!input_.Click(OnScreen(FindFirst(dialog, Is("push button", "Cancel"), 3), dialog))) {
+        if (!ClickOn(FindFirst(dialog, Is("push button", "Cancel"), 3), dialog)) {
             return AssertionFailure() << "the click did not go out";
         }
         break;
@@ -357,26 +361,34 @@ AssertionResult SessionWalk::CloseBox(const std::string& expected, BoxClose how)
     }
     const bool sent = how == BoxClose::Enter   ? input_.Keys("Return")
                       : how == BoxClose::Space ? input_.Keys("space")
-                                               : input_.Click(OnScreen(ok, box));
+                                               : ClickOn(ok, box);
     if (!sent || !Eventually([&] { return !box.Has(State::Showing); })) {
         return AssertionFailure() << "the message box stayed up";
     }
     return AssertionSuccess();
 }
 
-QPoint SessionWalk::OnScreen(const Accessible& control, const Accessible& window) const
+std::optional<QPoint> SessionWalk::OnScreen(const Accessible& control, const Accessible& window) const
 {
     // Where the program has a control in its window, on the window as the
     // screen shows it: a window manager may place a window without the
-    // program learning where, and a user clicks what they see.
+    // program learning where, and a user clicks what they see. A window
+    // made smaller than its controls shows only part of them.
     const QRect known = window.Extents();
-    const QPoint inWindow = control.Extents().center() - known.topLeft();
+    const QRect inWindow = control.Extents().translated(-known.topLeft());
     for (const xcb_window_t shown : desktop_.X().ViewableWindowsOf(pid_)) {
         if (const QRect rect = desktop_.X().ClientRect(shown); rect.size() == known.size()) {
-            return rect.topLeft() + inWindow;
+            const QRect visible = inWindow.translated(rect.topLeft()) & rect;
+            return visible.isEmpty() ? std::nullopt : std::optional(visible.center());
         }
     }
     return control.Extents().center();
+}
+
+bool SessionWalk::ClickOn(const Accessible& control, const Accessible& window, bool twice) const
+{
+    const auto at = OnScreen(control, window);
+    return at && (twice ? input_.DoubleClick(*at) : input_.Click(*at));
 }
 
 AssertionResult SessionWalk::MoveOrResize(const Step& step)

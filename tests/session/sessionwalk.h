@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -51,8 +52,12 @@ private:
     testing::AssertionResult OpenFileMenu(const Step& step);
     testing::AssertionResult MoveOrResize(const Step& step);
     testing::AssertionResult TakesKeys();
-    // The middle of `control` of `window` where the screen shows it.
-    QPoint OnScreen(const testing_a11y::Accessible& control, const testing_a11y::Accessible& window) const;
+    // The middle of what shows of `control` of `window` on the screen, or
+    // none when none of it shows.
+    std::optional<QPoint> OnScreen(const testing_a11y::Accessible& control,
+                                   const testing_a11y::Accessible& window) const;
+    bool ClickOn(const testing_a11y::Accessible& control, const testing_a11y::Accessible& window,
+                 bool twice = false) const;
 
     testing::AssertionResult ShowsTheModel() const;
     testing::AssertionResult FilesAsSaved() const;
