@@ -16,7 +16,7 @@ SANITIZE_ENV = \
 # Installation root; DESTDIR, when set, is put in front of it (staged installs).
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test soak clean sanitize fuzz install uninstall package screenshot bench-startup
+.PHONY: all deps configure build run test soak clean sanitize fuzz install uninstall package rpm deb screenshot bench-startup
 
 all: build
 
@@ -60,9 +60,18 @@ uninstall:
 	xargs -d '\n' rm -f -- < $(INSTALLED)
 	rm -f $(INSTALLED)
 
-# The Debian package, written into $(BUILD).
+# The Debian and RPM packages of this build, written into $(BUILD) by cpack.
+# The packages' own archive members take their modes from the umask.
 package: build
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && umask 022 && cpack -G DEB
+
+rpm: build
+	cd $(BUILD) && umask 022 && cpack -G RPM
+
+# Debian's source package and what dpkg-buildpackage builds from it, from
+# the files git tracks here, into $(BUILD)/debian.
+deb: deps
+	packaging/build-debian.sh $(BUILD)/debian
 
 # The README's picture: the real window after a few rows, drawn offscreen.
 screenshot: build

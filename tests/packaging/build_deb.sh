@@ -5,6 +5,8 @@
 set -euo pipefail
 build=$1 out=$2
 
+# As `make package` does: the .deb's own members take their modes from it.
+umask 022
 rm -rf "$out"
 mkdir -p "$out"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 ||

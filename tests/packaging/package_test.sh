@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# package_test.sh <deb-dir> <app-id>
+# package_test.sh <deb-dir> <app-id> <source-dir>
 # Unpacks the Debian package that build_deb.sh left in <deb-dir> into a
-# scratch folder and checks its files and its control fields.
+# scratch folder and checks its files and its control fields, which must be
+# those debian/control gives.
 set -euo pipefail
-debs=("$1"/*.deb) id=$2
+debs=("$1"/*.deb) id=$2 source=$3
 deb=${debs[0]}
 . "$(dirname "$0")/check_tree.sh"
 
@@ -35,23 +36,30 @@ for package in qt6-translations-l10n libxcursor1; do
     { echo "FAIL: Recommends does not name $package"; status=1; }
 done
 
-# The changelog names this release, on the day the metainfo gives it.
+# The upstream changelog names this release, on the day the metainfo gives
+# it; the Debian changelog names the package's version.
 doc=$scratch/root/usr/share/doc/virmeta
+newest() { gzip -dc "$1" >"$scratch/changelog" && dpkg-parsechangelog -l "$scratch/changelog" "-S$2"; }
+version=$(field Version)
 if [[ -f $doc/changelog.gz ]]; then
-  gzip -dc "$doc/changelog.gz" >"$scratch/changelog"
-  version=$(dpkg-parsechangelog -l "$scratch/changelog" -SVersion)
-  date=$(date -u -d "$(dpkg-parsechangelog -l "$scratch/changelog" -SDate)" +%F)
-  [[ $version == "$(field Version)" ]] ||
-    { echo "FAIL: changelog is for $version, the package is $(field Version)"; status=1; }
+  upstream=$(newest "$doc/changelog.gz" Version)
+  date=$(date -u -d "$(newest "$doc/changelog.gz" Date)" +%F)
+  [[ $upstream == "${version%-*}" ]] ||
+    { echo "FAIL: changelog is for $upstream, the package is $version"; status=1; }
   metainfo=$scratch/root/usr/share/metainfo/$id.metainfo.xml
   release=$(grep -o -m1 '<release [^>]*>' "$metainfo" || true)
-  [[ $release == *"version=\"$version\""* && $release == *"date=\"$date\""* ]] ||
-    { echo "FAIL: metainfo's newest release is '$release', the changelog's $version of $date"; status=1; }
+  [[ $release == *"version=\"$upstream\""* && $release == *"date=\"$date\""* ]] ||
+    { echo "FAIL: metainfo's newest release is '$release', the changelog's $upstream of $date"; status=1; }
+fi
+if [[ ! -f $doc/changelog.Debian.gz ]]; then
+  echo "FAIL: no changelog.Debian.gz"; status=1
+elif [[ $(newest "$doc/changelog.Debian.gz" Version) != "$version" ]]; then
+  echo "FAIL: changelog.Debian.gz is not for $version"; status=1
 fi
 
 # copyright: machine-readable, holder and licence text exactly as in LICENSE.
 copyright=$doc/copyright
-license=$(dirname "$0")/../../LICENSE
+license=$source/LICENSE
 if [[ -f $copyright ]]; then
   head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     { echo "FAIL: copyright is not in the machine-readable format"; status=1; }
