@@ -22,6 +22,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(git -C "$here" rev-parse --show-toplevel)
 work=$(realpath -m "${1:-$(mktemp -d /tmp/virmeta-repro.XXXXXX)}")
 mkdir -p "$work"
+chmod 755 "$work"  # the second build's user must reach its folder
 echo "work folder: $work"
 
 clone() {
