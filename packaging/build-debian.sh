@@ -15,6 +15,9 @@ name=$(dpkg-parsechangelog -SSource)
 version=$(dpkg-parsechangelog -SVersion)
 upstream=${version%-*}
 # The work tree's tracked files as a commit, or HEAD when nothing changed.
+# (git stash create fails while the index has stale file times, as after a
+# checkout whose files were touched since: refreshed first.)
+git update-index -q --refresh >/dev/null || true
 snapshot=$(git stash create)
 snapshot=${snapshot:-HEAD}
 
