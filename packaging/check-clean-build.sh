@@ -7,9 +7,11 @@
 # build-essential), lets apt install its Build-Depends and lists what that
 # brings in, then builds it there as an ordinary user, the whole test suite
 # included, as a buildd would. A build dependency missing from
-# debian/control fails the build or shows as a skipped test in the log.
+# debian/control fails the build or shows as a skipped test in the log,
+# which is kept beside the .dsc as clean-build.log.
 set -euo pipefail
 dsc=$(realpath "$1")
+log=$(dirname "$dsc")/clean-build.log
 mirror=${MIRROR:-http://deb.debian.org/debian}
 
 root=$(mktemp -d /tmp/virmeta-buildd.XXXXXX)
@@ -42,12 +44,13 @@ in_root useradd --create-home builder
 in_root chown -R builder /build
 if ! chroot "$root" su - builder -c \
   "cd /build && dpkg-source -x $(basename "$dsc") src >/dev/null && cd src && dpkg-buildpackage -us -uc -b" \
-  >"$root/build.log" 2>&1; then
-  tail -n 60 "$root/build.log"
-  echo "FAIL: the build failed"
+  >"$log" 2>&1; then
+  grep -A 40 -E 'tests passed|tests failed' "$log" || tail -n 60 "$log"
+  echo "FAIL: the build failed, its log is $log"
   exit 1
 fi
-grep -E '(tests passed|tests failed)' "$root/build.log"
-echo "skipped tests:"
-grep -E '\*\*\*Skipped|Not Run' "$root/build.log" | sed 's/ *\.\.\.*\** */ /' || echo "none"
+grep -E 'tests passed|tests failed' "$log"
+echo "skipped tests, by reason:"
+{ grep -A1 -E '^[0-9]+: .*: Skipped$' "$log" | grep -v -E ': Skipped$|^--$' || true
+  grep -E '^[0-9]+: SKIP' "$log" || true; } | sed 's/^[0-9]*: //' | sort | uniq -c
 ls "$root/build"/*.deb
