@@ -36,4 +36,5 @@ if ! dpkg-buildpackage -us -uc "$@" >"$out/build.log" 2>&1; then
   exit 1
 fi
 cd "$out"
-ls -1 "$out"/*.dsc "$out"/*.deb "$out"/*.changes
+ls -1 "$out"/*.dsc "$out"/*.changes
+ls -1 "$out"/*.deb 2>/dev/null || true  # none for a source-only build (-S)
