@@ -4,7 +4,9 @@
 # `dpkg-buildpackage -us -uc`, everything into <out-dir> (emptied first).
 # The upstream tarball holds the files git tracks in this work tree, as they
 # are now, without debian/; debian/ comes beside it as the Debian part.
-# The build log is <out-dir>/build.log.
+# The build log is <out-dir>/build.log. lintian then examines the source and
+# the binary packages: any error, warning or info tag that no override
+# explains fails the build.
 set -euo pipefail
 out=$(realpath -m "$1")
 shift
@@ -36,5 +38,14 @@ if ! dpkg-buildpackage -us -uc "$@" >"$out/build.log" 2>&1; then
   exit 1
 fi
 cd "$out"
+changes=("$out"/*.changes)
+lintian=$(lintian --fail-on none --pedantic --display-info --display-experimental --show-overrides \
+  "${changes[@]}" 2>&1)
+lintian=$(grep -v '^running with root privileges' <<<"$lintian" || true)
+echo "$lintian"
+if grep -q -E '^[EWI]: ' <<<"$lintian"; then
+  echo "FAIL: lintian reports errors, warnings or info tags that are not overridden" >&2
+  exit 1
+fi
 ls -1 "$out"/*.dsc "$out"/*.changes
 ls -1 "$out"/*.deb 2>/dev/null || true  # none for a source-only build (-S)
