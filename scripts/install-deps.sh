@@ -24,7 +24,7 @@ packages=(
   # Debian's source package and its autopkgtest (make deb), the RPM and
   # rpmlint (make rpm and its test), diffoscope for
   # packaging/check-reproducible.sh
-  debhelper autopkgtest rpm rpmlint diffoscope-minimal
+  debhelper autopkgtest rpm cpio rpmlint diffoscope-minimal
   # maintainer tools: packaging/icons/render.sh (the build only copies its
   # PNGs) and packaging/check-base-install.sh
   librsvg2-bin debootstrap
