@@ -13,12 +13,13 @@ set -euo pipefail
 dsc=$(realpath "$1")
 log=$(dirname "$dsc")/clean-build.log
 mirror=${MIRROR:-http://deb.debian.org/debian}
+# KEEP_ROOT=1 keeps the scratch root afterwards, to look into a failure.
 
 root=$(mktemp -d /tmp/virmeta-buildd.XXXXXX)
 chmod 755 "$root"  # apt's download user must reach its lists inside
 cleanup() {
   umount "$root/proc" 2>/dev/null || true
-  rm -rf "$root"
+  if [[ -n ${KEEP_ROOT:-} ]]; then echo "root kept: $root"; else rm -rf "$root"; fi
 }
 trap cleanup EXIT
 
