@@ -5,8 +5,10 @@
 set -euo pipefail
 build=$1 out=$2
 
-# As `make package` does: the .deb's own members take their modes from it.
-umask 022
+# A group-writable umask, as many desktops set, must not reach the modes of
+# the package's files and folders. (The .deb's own archive members do take
+# theirs from it; `make package` runs cpack under umask 022 for them.)
+umask 002
 rm -rf "$out"
 mkdir -p "$out"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 ||

@@ -15,6 +15,11 @@ status=0
 dpkg-deb -x "$deb" "$scratch/root"
 check_tree "$scratch/root/usr" "$id" || status=1
 
+# Folders rwxr-xr-x, files rw-r--r-- or, in bin, rwxr-xr-x, all root's.
+odd=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --numeric-owner |
+  awk '!(($1 == "drwxr-xr-x") || ($1 == "-rw-r--r--") || ($1 == "-rwxr-xr-x" && $6 ~ /^\.\/usr\/bin\//)) || $2 != "0/0"')
+[[ -z $odd ]] || { echo "FAIL: files with other modes or owners:"; echo "$odd"; status=1; }
+
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == virmeta ]] || { echo "FAIL: Package is '$(field Package)'"; status=1; }
 [[ $(field Architecture) == "$(dpkg --print-architecture)" ]] ||
