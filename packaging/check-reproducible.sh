@@ -7,7 +7,7 @@
 #   folder      <work-dir>/a/virmeta       <work-dir>/second-build/deeper/virmeta
 #   time        first                       later, every checked-out file dated 2001-02-03
 #   umask       022                         002
-#   locale      LC_ALL=C.UTF-8              LC_ALL=C
+#   locale      LC_ALL=C.UTF-8              LC_ALL=C (or $SECOND_LOCALE)
 #   time zone   UTC                         Pacific/Kiritimati (UTC+14)
 #   user        root                        nobody (65534), HOME=/nonexistent
 #   host name   this machine's              another, in a UTS namespace of its own
@@ -18,6 +18,7 @@
 # the same files as dpkg-buildpackage's (compare-packages.sh).
 # Needs debhelper, git, util-linux (unshare, setpriv), diffoscope.
 set -euo pipefail
+second_locale=${SECOND_LOCALE:-C}
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(git -C "$here" rev-parse --show-toplevel)
 work=$(realpath -m "${1:-$(mktemp -d /tmp/virmeta-repro.XXXXXX)}")
@@ -45,14 +46,14 @@ clone "$second"
 find "$second" -exec touch -h -d '2001-02-03 04:05:06' {} +
 mkdir -p "$work/second-build/out"
 chown -R 65534:65534 "$work/second-build"
-echo "build 2: $second, umask 002, C, UTC+14, nobody, other host name, parallel=3, files dated 2001"
+echo "build 2: $second, umask 002, $second_locale, UTC+14, nobody, other host name, parallel=3, files dated 2001"
 unshare --uts sh -c '
   hostname reproducible-second-build
   umask 002
   exec setpriv --reuid=65534 --regid=65534 --clear-groups \
-    env -u LANG -u LANGUAGE LC_ALL=C TZ=Pacific/Kiritimati HOME=/nonexistent \
+    env -u LANG -u LANGUAGE LC_ALL="$3" TZ=Pacific/Kiritimati HOME=/nonexistent \
       DEB_BUILD_OPTIONS=parallel=3 GIT_COMMITTER_NAME=builder GIT_COMMITTER_EMAIL=builder@invalid \
-      "$1/packaging/build-debian.sh" "$2"' sh "$second" "$work/second-build/out"
+      "$1/packaging/build-debian.sh" "$2"' sh "$second" "$work/second-build/out" "$second_locale"
 
 status=0
 cd "$work/a/out"
