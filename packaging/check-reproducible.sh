@@ -16,9 +16,16 @@
 # difference is shown by diffoscope. It then builds cpack's .deb from the
 # first build's tree, as `make package` does, and checks that it installs
 # the same files as dpkg-buildpackage's (compare-packages.sh).
+# NOCHECK=1 builds both without the tests (DEB_BUILD_OPTIONS and
+# DEB_BUILD_PROFILES nocheck), which give the same packages, faster.
 # Needs debhelper, git, util-linux (unshare, setpriv), diffoscope.
 set -euo pipefail
 second_locale=${SECOND_LOCALE:-C}
+nocheck=""
+if [[ -n ${NOCHECK:-} ]]; then
+  nocheck=nocheck
+  export DEB_BUILD_PROFILES=nocheck
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(git -C "$here" rev-parse --show-toplevel)
 work=$(realpath -m "${1:-$(mktemp -d /tmp/virmeta-repro.XXXXXX)}")
@@ -37,7 +44,7 @@ clone "$first"
 echo "build 1: $first, umask 022, C.UTF-8, UTC, root, parallel=$(nproc)"
 (
   umask 022
-  export LC_ALL=C.UTF-8 TZ=UTC DEB_BUILD_OPTIONS="parallel=$(nproc)"
+  export LC_ALL=C.UTF-8 TZ=UTC DEB_BUILD_OPTIONS="parallel=$(nproc) $nocheck"
   "$first/packaging/build-debian.sh" "$work/a/out"
 )
 
@@ -52,8 +59,8 @@ unshare --uts sh -c '
   umask 002
   exec setpriv --reuid=65534 --regid=65534 --clear-groups \
     env -u LANG -u LANGUAGE LC_ALL="$3" TZ=Pacific/Kiritimati HOME=/nonexistent \
-      DEB_BUILD_OPTIONS=parallel=3 GIT_COMMITTER_NAME=builder GIT_COMMITTER_EMAIL=builder@invalid \
-      "$1/packaging/build-debian.sh" "$2"' sh "$second" "$work/second-build/out" "$second_locale"
+      DEB_BUILD_OPTIONS="parallel=3 $4" GIT_COMMITTER_NAME=builder GIT_COMMITTER_EMAIL=builder@invalid \
+      "$1/packaging/build-debian.sh" "$2"' sh "$second" "$work/second-build/out" "$second_locale" "$nocheck"
 
 status=0
 cd "$work/a/out"
