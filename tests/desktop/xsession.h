@@ -63,7 +63,7 @@ class XSession final {
 public:
     XSession()
     {
-        for (const char* folder : {"wm", "home", "runtime"}) {
+        for (const char* folder : {"wm", "home", "runtime", "cache"}) {
             QDir(scratch_.path()).mkpath(QString::fromLatin1(folder));
         }
         QFile::setPermissions(Path(QStringLiteral("runtime")),
@@ -220,6 +220,9 @@ private:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(QStringLiteral("runtime")));
         environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        // Caches that the desktop's libraries (fontconfig) build are theirs,
+        // not the program's: they go beside the home folder, not into it.
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), Path(QStringLiteral("cache")));
         if (!busAddress_.isEmpty()) {
             environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
         }

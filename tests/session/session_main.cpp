@@ -12,6 +12,9 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_NO_GLIB", QByteArrayLiteral("1"));
+    // The keyboard types UTF-8 texts (Cyrillic among them) whatever locale
+    // the tests were started in.
+    qputenv("LC_ALL", QByteArrayLiteral("C.UTF-8"));
     testing::InitGoogleTest(&argc, argv);
     QCoreApplication application(argc, argv);
     return RUN_ALL_TESTS();
