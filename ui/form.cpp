@@ -1,9 +1,13 @@
 #include "ui/form.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMargins>
+#include <QMetaObject>
+#include <QMoveEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -11,10 +15,7 @@
 
 namespace ui {
 
-TForm::TForm(QWidget* parent)
-    : QMainWindow(parent), frameWatcher_(std::make_unique<FrameExtentsWatcher>(*this, [this] { FrameChanged(); }))
-{
-}
+TForm::TForm(QWidget* parent) : QMainWindow(parent) {}
 
 TForm::~TForm() = default;
 
@@ -34,8 +35,14 @@ void TForm::SetDefaultButton(QPushButton* button)
 
 void TForm::SetOuterGeometry(const QRect& outer)
 {
-    outer_ = outer;
+    placement_.emplace(outer);
+    frameWatcher_ = std::make_unique<FrameExtentsWatcher>(*this, [this] { Report(WindowPlacement::Report::Frame); });
     ApplyOuterGeometry();
+}
+
+bool TForm::IsPlacing() const
+{
+    return placement_ && placement_->IsActive();
 }
 
 void TForm::UseButtonFaceBackground()
@@ -61,33 +68,89 @@ void TForm::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
+void TForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && windowState() != Qt::WindowNoState) {
+        StopPlacing();
+    }
+}
+
+void TForm::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (event->spontaneous()) {
+        Report(WindowPlacement::Report::Geometry);
+    }
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (event->spontaneous()) {
+        Report(WindowPlacement::Report::Geometry);
+    }
+}
+
 void TForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     ApplyOuterGeometry();
 }
 
+// Before the window is framed its frame is usually unknown (none): the frame
+// position then puts the frame's corner at the outer corner, and only the
+// size is left to be set once the frame is known.
 void TForm::ApplyOuterGeometry()
 {
-    if (outer_.isNull()) {
+    if (!IsPlacing()) {
         return;
     }
     QWindow* window = windowHandle();
-    const QMargins frame = window != nullptr ? window->frameMargins() : QMargins();
-    resize(outer_.size().shrunkBy(frame));
-    givenSize_ = size();
+    const QRect client = placement_->ClientRect(window != nullptr ? window->frameMargins() : QMargins());
+    resize(client.size());
     if (window != nullptr) {
-        window->setFramePosition(outer_.topLeft());
+        window->setFramePosition(placement_->Outer().topLeft());
     } else {
-        move(outer_.topLeft());
+        move(placement_->Outer().topLeft());
     }
 }
 
-void TForm::FrameChanged()
+void TForm::Report(WindowPlacement::Report report)
 {
-    if (isVisible() && windowState() == Qt::WindowNoState && size() == givenSize_) {
-        ApplyOuterGeometry();
+    if (!IsPlacing()) {
+        return;
     }
+    const bool queued = geometryReported_ || frameReported_;
+    (report == WindowPlacement::Report::Geometry ? geometryReported_ : frameReported_) = true;
+    if (!queued) {
+        QMetaObject::invokeMethod(this, &TForm::FollowReports, Qt::QueuedConnection);
+    }
+}
+
+void TForm::FollowReports()
+{
+    const auto report = geometryReported_ ? WindowPlacement::Report::Geometry : WindowPlacement::Report::Frame;
+    geometryReported_ = false;
+    frameReported_ = false;
+    QWindow* window = windowHandle();
+    if (!IsPlacing() || window == nullptr || !isVisible()) {
+        return;
+    }
+    if (const auto wanted = placement_->Update(report, geometry(), window->frameMargins())) {
+        setGeometry(*wanted);
+    }
+    if (!placement_->IsActive()) {
+        StopPlacing();
+    }
+}
+
+void TForm::StopPlacing()
+{
+    if (placement_) {
+        placement_->Stop();
+    }
+    frameWatcher_.reset();
 }
 
 }  // namespace ui
