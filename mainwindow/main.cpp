@@ -1,5 +1,9 @@
 // Start-up: the application object, the program's place on the desktop,
 // Qt's own texts in the system's language, the main window, the message loop.
+// Without a window system to run on, one line says so and the exit status
+// is 1.
+
+#include <cstdio>
 
 #include <QTranslator>
 
@@ -8,7 +12,9 @@
 #include "mainwindow/tform1.h"
 #include "ui/application.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     ui::TApplication application(argc, argv);
     UseDesktopIdentity();
@@ -18,4 +24,16 @@ int main(int argc, char** argv)
     TForm1 form;
     form.show();
     return application.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const ui::NoWindowSystem& missing) {
+        std::fprintf(stderr, "virmeta: %s\n", missing.what());
+        return 1;
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "ui/nosettings.h"
 #include "ui/qtenvironment.h"
+#include "ui/x11display.h"
 
 namespace ui {
 
@@ -34,6 +35,11 @@ TApplication::TApplication(int argc, char** argv)
     : programName_(argc > 0 && argv[0] != nullptr ? argv[0] : "")
 {
     ChooseQtEnvironment();
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("xcb")) {
+        if (const auto problem = X11DisplayProblem()) {
+            throw NoWindowSystem("needs X11 or XWayland, but " + *problem);
+        }
+    }
     KeepNoSettings();
     qtArgv_[0] = programName_.data();
     app_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);

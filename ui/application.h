@@ -10,6 +10,7 @@
 // variables still are), and QSettings reaches no file.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 class QApplication;
@@ -27,11 +28,20 @@ QString DefaultTitle(const QString& executablePath);
 // Needs a Qt application object to exist.
 QString ApplicationTitle();
 
+// The window system that the application runs on cannot be reached; the
+// text says so in a sentence that follows the program's name.
+class NoWindowSystem final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class TApplication final {
 public:
     // Initialises the application from the program's name, argv[0]; the
     // other arguments are ignored. Chooses Qt's environment first (see
-    // ui/qtenvironment.h) and keeps QSettings away from every file.
+    // ui/qtenvironment.h) and keeps QSettings away from every file. Throws
+    // NoWindowSystem, before Qt is started, when the window is to run on X11
+    // and no X server can be reached.
     TApplication(int argc, char** argv);
     ~TApplication();
 

@@ -12,12 +12,6 @@ bool IsSet(const QProcessEnvironment& environment, const char* name)
     return !environment.value(QString::fromLatin1(name)).isEmpty();
 }
 
-bool IsWaylandSession(const QProcessEnvironment& environment)
-{
-    return IsSet(environment, "WAYLAND_DISPLAY") ||
-           environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
-}
-
 }  // namespace
 
 std::vector<EnvironmentSetting> QtEnvironmentChoices(const QProcessEnvironment& environment)
@@ -26,7 +20,7 @@ std::vector<EnvironmentSetting> QtEnvironmentChoices(const QProcessEnvironment& 
     if (!IsSet(environment, "QT_ENABLE_HIGHDPI_SCALING")) {
         choices.push_back({"QT_ENABLE_HIGHDPI_SCALING", "0"});
     }
-    if (!IsSet(environment, "QT_QPA_PLATFORM") && IsWaylandSession(environment) && IsSet(environment, "DISPLAY")) {
+    if (!IsSet(environment, "QT_QPA_PLATFORM")) {
         choices.push_back({"QT_QPA_PLATFORM", "xcb"});
     }
     return choices;

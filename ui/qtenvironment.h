@@ -7,8 +7,9 @@
 //    its one scaling, and it already follows the desktop's resolution
 //    (Xft.dpi on X11). A user's own QT_SCALE_FACTOR or
 //    QT_SCREEN_SCALE_FACTORS still applies on top, as Qt documents.
-//  - Under a Wayland session with XWayland the window runs on X11, since a
-//    Wayland client cannot place its own window.
+//  - The window runs on X11 (under a Wayland session, through XWayland),
+//    since a Wayland client cannot place its own window; without this choice
+//    Qt would try Wayland first wherever WAYLAND_DISPLAY is set.
 
 #include <vector>
 
