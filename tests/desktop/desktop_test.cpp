@@ -10,111 +10,26 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
-#include <QFontMetrics>
 #include <QFileInfo>
 #include <QImage>
-#include <QMenuBar>
 
+#include "tests/desktop/designedwindow.h"
 #include "tests/desktop/xsession.h"
-#include "ui/designscale.h"
 
 namespace {
 
+using namespace testing_x::designed;
 using testing_x::PollUntil;
 using testing_x::XSession;
 
-const QRect kOuter(312, 148, 721, 484);
-const QByteArray kTitle = QByteArrayLiteral("Вирмета");
 const QByteArray kWindowClass("virmeta\0org.virmeta.Virmeta\0", 28);
-const QRect kListBox1(148, 78, 237, 267);
 const QRect kButton1(20, 180, 92, 30);
 const QRect kButton3(20, 219, 92, 31);
-const QRect kButton4(20, 258, 90, 31);
-
-QString Program()
-{
-    return QStringLiteral(VIRMETA_EXECUTABLE);
-}
 
 // WM_CLASS and the like as text, with their NULs shown.
 std::string Readable(const QByteArray& bytes)
 {
     return QByteArray(bytes).replace('\0', "\\0").toStdString();
-}
-
-std::string Describe(const QRect& rect)
-{
-    return std::to_string(rect.x()) + "," + std::to_string(rect.y()) + " " + std::to_string(rect.width()) + "x" +
-           std::to_string(rect.height());
-}
-
-// The height of the menu bar in the window's font at `ppi`: where the
-// controls' area starts.
-int MenuBarHeight(int ppi)
-{
-    QMenuBar bar;
-    bar.setFont(ui::ScaledFont(ppi));
-    bar.addMenu(QStringLiteral("Файл"));
-    return bar.sizeHint().height();
-}
-
-// Where the design rule puts control `designed` on a screen of `ppi`, in the
-// window's own coordinates.
-QRect OnScreen(const QRect& designed, int ppi)
-{
-    return ui::ScaleRect(designed, ui::TextHeight(ui::ScaledFont(ppi))).translated(0, MenuBarHeight(ppi));
-}
-
-// Whether ListBox1's white inside shows where the design rule puts it: the
-// white stretch across its middle starts and ends within its frame.
-testing::AssertionResult ListBox1AsDesigned(const QImage& image, int ppi)
-{
-    const QRect list = OnScreen(kListBox1, ppi);
-    const int y = list.center().y();
-    const int x = std::min(list.center().x(), image.width() - 1);
-    if (image.isNull() || y >= image.height()) {
-        return testing::AssertionFailure() << "no picture of the window";
-    }
-    const auto white = [&image, y](int at) { return image.pixel(at, y) == 0xffffffffu; };
-    if (!white(x)) {
-        return testing::AssertionFailure() << "no white list inside at " << x << "," << y;
-    }
-    int left = x;
-    int right = x;
-    while (left > 0 && white(left - 1)) {
-        --left;
-    }
-    while (right + 1 < image.width() && white(right + 1)) {
-        ++right;
-    }
-    const int expectedRight = std::min(list.right(), image.width() - 1);
-    constexpr int kFrame = 3;
-    if (left < list.left() || left > list.left() + kFrame || right > expectedRight || right < expectedRight - kFrame) {
-        return testing::AssertionFailure() << "ListBox1 shows from x " << left << " to " << right << ", designed "
-                                           << list.left() << " to " << list.right();
-    }
-    return testing::AssertionSuccess();
-}
-
-// The picture of ListBox1's first row.
-QImage FirstRow(const QImage& image, int ppi)
-{
-    const QRect list = OnScreen(kListBox1, ppi);
-    const int rowHeight = QFontMetrics(ui::ScaledFont(ppi)).height();
-    return image.copy(QRect(list.left() + 3, list.top() + 3, list.width() - 6, rowHeight));
-}
-
-// Whether `picture` shows dark text anywhere.
-bool HasText(const QImage& picture)
-{
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (qGray(picture.pixel(x, y)) < 96) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 // Whether the menu bar reads from the left, as a left-to-right window's

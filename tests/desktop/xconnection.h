@@ -2,8 +2,10 @@
 
 // A small X client that reads windows from outside, the way a desktop sees
 // them: the window manager's frame, the properties a taskbar reads, the
-// pixels on the screen. It can also close a window the way a close box does.
+// pixels on the screen. It can also close a window the way a close box does
+// and switch its decorations the way a desktop tool does.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMargins>
 #include <QRect>
 
 #include <xcb/xcb.h>
@@ -146,6 +149,79 @@ public:
         return QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
     }
 
+    // The frame round `window` as the window manager declares it
+    // (_NET_FRAME_EXTENTS), once it has.
+    std::optional<QMargins> FrameExtents(xcb_window_t window) const
+    {
+        const auto extents = Numbers(window, "_NET_FRAME_EXTENTS");
+        if (extents.size() != 4) {
+            return std::nullopt;
+        }
+        // left, right, top, bottom
+        return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]), static_cast<int>(extents[1]),
+                        static_cast<int>(extents[3]));
+    }
+
+    // The outer rectangle as the window manager declares it: the window's
+    // own area with the frame extents round it; empty until it has framed
+    // the window. (The frame window itself may be larger: some window
+    // managers give it invisible borders to grab for resizing.)
+    QRect DeclaredFrameRect(xcb_window_t window) const
+    {
+        const auto extents = FrameExtents(window);
+        return extents ? ClientRect(window).marginsAdded(*extents) : QRect();
+    }
+
+    // Whether _NET_WM_STATE of `window` holds `state`.
+    bool HasState(xcb_window_t window, const char* state) const
+    {
+        const auto states = Numbers(window, "_NET_WM_STATE");
+        return std::find(states.begin(), states.end(), Atom(state)) != states.end();
+    }
+
+    // Switches the window manager's decorations of `window` off or on, as a
+    // desktop tool does: through the Motif hints.
+    void SetDecorations(xcb_window_t window, bool decorated) const
+    {
+        constexpr std::uint32_t kDecorationsHint = 2;
+        const std::uint32_t hints[5] = {kDecorationsHint, 0, decorated ? 1u : 0u, 0, 0};
+        const xcb_atom_t atom = Atom("_MOTIF_WM_HINTS");
+        xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, window, atom, atom, 32, 5, hints);
+        xcb_flush(connection_.get());
+    }
+
+    // Whether a client holds the keyboard or the pointer grabbed, as a window
+    // manager does while the user moves a window: a grab of this connection's
+    // own is refused then (and let go of at once otherwise).
+    bool KeyboardGrabbed() const
+    {
+        const auto reply = Owned(xcb_grab_keyboard_reply(
+            connection_.get(),
+            xcb_grab_keyboard(connection_.get(), 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr));
+        if (reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS) {
+            xcb_ungrab_keyboard(connection_.get(), XCB_CURRENT_TIME);
+            xcb_flush(connection_.get());
+            return false;
+        }
+        return reply != nullptr && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    }
+
+    bool PointerGrabbed() const
+    {
+        const auto reply = Owned(xcb_grab_pointer_reply(
+            connection_.get(),
+            xcb_grab_pointer(connection_.get(), 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                             XCB_NONE, XCB_CURRENT_TIME),
+            nullptr));
+        if (reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS) {
+            xcb_ungrab_pointer(connection_.get(), XCB_CURRENT_TIME);
+            xcb_flush(connection_.get());
+            return false;
+        }
+        return reply != nullptr && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    }
+
     // _NET_WM_ICON, every picture in it.
     std::vector<WindowIcon> Icons(xcb_window_t window) const
     {
@@ -170,19 +246,12 @@ public:
     // What the screen shows of `window`, in its own coordinates.
     QImage Capture(xcb_window_t window) const
     {
-        const QRect area = ClientRect(window);
-        const auto image = Owned(xcb_get_image_reply(
-            connection_.get(),
-            xcb_get_image(connection_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
-                          static_cast<std::uint16_t>(area.width()), static_cast<std::uint16_t>(area.height()), ~0u),
-            nullptr));
-        if (image == nullptr || image->depth != 24) {
-            return {};
-        }
-        const QImage view(xcb_get_image_data(image.get()), area.width(), area.height(), area.width() * 4,
-                          QImage::Format_RGB32);
-        return view.copy();
+        return Image(window, QRect(QPoint(), ClientRect(window).size()));
     }
+
+    // What the screen shows in `area` of the root window: the picture as the
+    // user sees it, composited by the window manager where it composites.
+    QImage CaptureScreen(const QRect& area) const { return Image(root_, area); }
 
     // Asks `window` to close, as the window manager's close box does.
     void Close(xcb_window_t window) const
@@ -220,6 +289,22 @@ private:
                 CollectViewable(children[i], pid, found);
             }
         }
+    }
+
+    QImage Image(xcb_drawable_t drawable, const QRect& area) const
+    {
+        const auto image = Owned(xcb_get_image_reply(
+            connection_.get(),
+            xcb_get_image(connection_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<std::int16_t>(area.x()),
+                          static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
+                          static_cast<std::uint16_t>(area.height()), ~0u),
+            nullptr));
+        if (image == nullptr || image->depth != 24) {
+            return {};
+        }
+        const QImage view(xcb_get_image_data(image.get()), area.width(), area.height(), area.width() * 4,
+                          QImage::Format_RGB32);
+        return view.copy();
     }
 
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection_;

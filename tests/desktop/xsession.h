@@ -142,22 +142,20 @@ public:
         return true;
     }
 
+    // The window manager's home folder, where its configuration lives.
+    QString WindowManagerHome() const { return Path(QStringLiteral("wm")); }
+
     // Runs a helper program (xdotool) to its end; true when it succeeded.
     bool Run(const QString& program, const QStringList& arguments)
     {
-        QProcess tool;
-        tool.setProcessEnvironment(UserEnvironment(Home()));
-        tool.start(program, arguments);
-        if (!tool.waitForFinished(kTimeoutMs)) {
-            tool.kill();
-            tool.waitForFinished(kTimeoutMs);
-            return Fail(program.toStdString() + " " + arguments.join(QLatin1Char(' ')).toStdString() +
-                        " did not finish");
-        }
-        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-            return Fail(program.toStdString() + " failed: " + tool.readAllStandardError().toStdString());
-        }
-        return true;
+        return RunIn(UserEnvironment(Home()), program, arguments);
+    }
+
+    // Runs a program of the window manager's own (its reconfiguration) to
+    // its end, as its session would: with the window manager's home folder.
+    bool RunForWindowManager(const QString& program, const QStringList& arguments)
+    {
+        return RunIn(UserEnvironment(WindowManagerHome()), program, arguments);
     }
 
     // Starts `executable` as a user of this desktop would, with `arguments`.
@@ -190,6 +188,23 @@ public:
     }
 
 private:
+    bool RunIn(const QProcessEnvironment& environment, const QString& program, const QStringList& arguments)
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.start(program, arguments);
+        if (!tool.waitForFinished(kTimeoutMs)) {
+            tool.kill();
+            tool.waitForFinished(kTimeoutMs);
+            return Fail(program.toStdString() + " " + arguments.join(QLatin1Char(' ')).toStdString() +
+                        " did not finish");
+        }
+        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+            return Fail(program.toStdString() + " failed: " + tool.readAllStandardError().toStdString());
+        }
+        return true;
+    }
+
     QString Path(const QString& name) const { return QDir(scratch_.path()).filePath(name); }
 
     // A desktop session has a session bus: without one, a program may start
@@ -246,13 +261,16 @@ private:
         return *processes_.back();
     }
 
+    // fluxbox at times hangs in its own handler of SIGTERM (waiting on a
+    // lock), so what does not end soon is killed.
     static void End(QProcess& process)
     {
+        constexpr int kGraceMs = 2000;
         if (process.state() == QProcess::NotRunning) {
             return;
         }
         process.terminate();
-        if (!process.waitForFinished(kTimeoutMs)) {
+        if (!process.waitForFinished(kGraceMs)) {
             process.kill();
             process.waitForFinished(kTimeoutMs);
         }
