@@ -124,9 +124,9 @@ std::vector<DesktopCase> EveryDesktop()
     return cases;
 }
 
-class WindowPlacementTest : public testing::TestWithParam<DesktopCase> {};
+class WindowManagerPlacementTest : public testing::TestWithParam<DesktopCase> {};
 
-TEST_P(WindowPlacementTest, OuterRectangleIsAsDesigned)
+TEST_P(WindowManagerPlacementTest, OuterRectangleIsAsDesigned)
 {
     START_DESKTOP(session, GetParam().wm, {});
     QProcess* program = nullptr;
@@ -135,7 +135,7 @@ TEST_P(WindowPlacementTest, OuterRectangleIsAsDesigned)
     EXPECT_TRUE(PlacedAsDesigned(session.X(), window));
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, WindowPlacementTest, testing::ValuesIn(EveryDesktop()),
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowManagerPlacementTest, testing::ValuesIn(EveryDesktop()),
                          [](const testing::TestParamInfo<DesktopCase>& info) {
                              return std::string(info.param.wm.name) + "_" + info.param.resolution.name;
                          });

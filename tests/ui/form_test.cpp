@@ -106,6 +106,16 @@ TEST_F(FormTest, OuterGeometryIncludesTheFrame)
     EXPECT_EQ(form.geometry().size(), outer.size().shrunkBy(form.windowHandle()->frameMargins()));
 }
 
+TEST_F(FormTest, WindowOnceMaximisedIsNeverPlacedAgain)
+{
+    form.SetOuterGeometry(QRect(312, 148, 721, 484));
+    ASSERT_TRUE(form.IsPlacing());
+    form.showMaximized();
+    EXPECT_FALSE(form.IsPlacing());
+    form.showNormal();
+    EXPECT_FALSE(form.IsPlacing());
+}
+
 TEST_F(FormTest, BackgroundIsTheButtonFaceColour)
 {
     form.UseButtonFaceBackground();
