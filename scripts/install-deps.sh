@@ -39,6 +39,10 @@ packages=(
   # Cyrillic keyboard (setxkbmap), and more window managers, two of them
   # compositing managers that place windows themselves
   dbus-daemon at-spi2-core libatspi2.0-dev libxdo-dev x11-xkb-utils xfwm4 mutter icewm
+  # the other window managers the window's place is tried under (marco
+  # reads its settings' schemas from mate-settings-daemon-common, kwin
+  # draws its frames with kwin-style-breeze)
+  metacity kwin-x11 kwin-style-breeze fluxbox marco mate-settings-daemon-common
 )
 
 missing=()
