@@ -33,7 +33,9 @@ int main(int argc, char** argv)
     try {
         return Run(argc, argv);
     } catch (const ui::NoWindowSystem& missing) {
-        std::fprintf(stderr, "virmeta: %s\n", missing.what());
+        std::fputs("virmeta: ", stderr);
+        std::fputs(missing.what(), stderr);
+        std::fputs("\n", stderr);
         return 1;
     }
 }

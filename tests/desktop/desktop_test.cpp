@@ -74,13 +74,11 @@ void ExpectWindowAsDesigned(XSession& session, QProcess& program, int ppi)
     ASSERT_TRUE(window) << session.Error() << "; stderr: " << program.readAllStandardError().toStdString();
     const testing_x::XConnection& x = session.X();
 
-    PollUntil([&] { return x.FrameRect(*window) == kOuter; });
+    // The window manager sizes its frame and the window inside it one after
+    // the other: the two agree once both are done.
+    PollUntil([&] { return x.FrameRect(*window) == kOuter && x.DeclaredFrameRect(*window) == kOuter; });
     EXPECT_EQ(Describe(x.FrameRect(*window)), Describe(kOuter)) << "the outer frame";
-    const auto extents = x.Numbers(*window, "_NET_FRAME_EXTENTS");
-    ASSERT_EQ(extents.size(), 4u);
-    const QRect fromExtents = x.ClientRect(*window).adjusted(-static_cast<int>(extents[0]), -static_cast<int>(extents[2]),
-                                                             static_cast<int>(extents[1]), static_cast<int>(extents[3]));
-    EXPECT_EQ(Describe(fromExtents), Describe(kOuter)) << "the window and its frame extents";
+    EXPECT_EQ(Describe(x.DeclaredFrameRect(*window)), Describe(kOuter)) << "the window and its frame extents";
     EXPECT_EQ(Readable(x.Property(*window, "WM_CLASS")), Readable(kWindowClass));
 
     PollUntil([&] { return ListBox1AsDesigned(x.Capture(*window), ppi); });
