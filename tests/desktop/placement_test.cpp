@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -434,27 +435,43 @@ INSTANTIATE_TEST_SUITE_P(Desktops, UserMoveTest, testing::ValuesIn(MovesAndFrame
 
 // ---------------------------------------------------------------------------
 // fluxbox frames a window in two steps; a resize that reached it in between
-// was undone in some starts (client 721 x 484, outer 723 x 508).
+// was undone in some starts (client 721 x 484, outer 723 x 508), more often
+// on a busy machine: the starts go to a few desktops at once.
 
-constexpr int kFluxboxStarts = 20;
+constexpr int kFluxboxDesktops = 8;
+constexpr int kFluxboxRounds = 3;
 
 TEST(FluxboxStartTest, EveryStartIsAsDesigned)
 {
-    START_DESKTOP(session, testing_x::Fluxbox(), {});
-    ASSERT_TRUE(session.SetResources("Xft.dpi: 120\n")) << session.Error();
-    const XConnection& x = session.X();
-    int asDesigned = 0;
-    for (int start = 1; start <= kFluxboxStarts; ++start) {
-        QProcess* program = nullptr;
-        xcb_window_t window = XCB_WINDOW_NONE;
-        ASSERT_TRUE(StartProgram(session, "", program, window)) << "start " << start;
-        const testing::AssertionResult placed = PlacedAsDesigned(x, window);
-        EXPECT_TRUE(placed) << "start " << start;
-        asDesigned += placed ? 1 : 0;
-        x.Close(window);
-        ASSERT_TRUE(session.WaitForEnd(*program)) << session.Error();
+    if (const auto missing = testing_x::MissingDesktop(testing_x::Fluxbox())) {
+        GTEST_SKIP() << "SKIP: " << *missing;
     }
-    EXPECT_EQ(asDesigned, kFluxboxStarts);
+    std::vector<std::unique_ptr<XSession>> sessions;
+    for (int desktop = 0; desktop < kFluxboxDesktops; ++desktop) {
+        sessions.push_back(std::make_unique<XSession>());
+        ASSERT_TRUE(sessions.back()->Start(testing_x::Fluxbox())) << sessions.back()->Error();
+        ASSERT_TRUE(sessions.back()->SetResources("Xft.dpi: 120\n")) << sessions.back()->Error();
+    }
+    int asDesigned = 0;
+    for (int round = 1; round <= kFluxboxRounds; ++round) {
+        std::vector<QProcess*> programs;
+        for (const auto& session : sessions) {
+            programs.push_back(&session->StartProgram(Program(), {}));
+        }
+        for (std::size_t at = 0; at < sessions.size(); ++at) {
+            XSession& session = *sessions[at];
+            const auto window = session.WaitForWindow(*programs[at], kTitle);
+            ASSERT_TRUE(window) << session.Error() << " (round " << round << ")";
+            const testing::AssertionResult placed = PlacedAsDesigned(session.X(), *window);
+            EXPECT_TRUE(placed) << "round " << round << ", desktop " << at + 1;
+            asDesigned += placed ? 1 : 0;
+            session.X().Close(*window);
+        }
+        for (std::size_t at = 0; at < sessions.size(); ++at) {
+            ASSERT_TRUE(sessions[at]->WaitForEnd(*programs[at])) << sessions[at]->Error();
+        }
+    }
+    EXPECT_EQ(asDesigned, kFluxboxDesktops * kFluxboxRounds);
 }
 
 // ---------------------------------------------------------------------------

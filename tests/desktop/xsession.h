@@ -178,10 +178,10 @@ public:
         return found;
     }
 
-    // Waits for `program` to end by itself.
+    // Waits for `program` to end by itself (it may have already).
     bool WaitForEnd(QProcess& program)
     {
-        if (!program.waitForFinished(kTimeoutMs)) {
+        if (program.state() != QProcess::NotRunning && !program.waitForFinished(kTimeoutMs)) {
             return Fail("the program did not end");
         }
         return true;
