@@ -75,7 +75,8 @@ testing::AssertionResult PlacedAsDesigned(const XConnection& x, xcb_window_t win
     XSession session;                                                     \
     ASSERT_TRUE(session.Start(wm)) << session.Error()
 
-// The resolution a desktop's settings give (Xft.dpi), none at all included.
+// The resolution a desktop's settings give (Xft.dpi), none at all included,
+// and the one the window is made for then.
 struct Resolution {
     const char* name;
     const char* resources;
@@ -133,7 +134,12 @@ TEST_P(WindowManagerPlacementTest, OuterRectangleIsAsDesigned)
     QProcess* program = nullptr;
     xcb_window_t window = XCB_WINDOW_NONE;
     ASSERT_TRUE(StartProgram(session, GetParam().resolution.resources, program, window));
-    EXPECT_TRUE(PlacedAsDesigned(session.X(), window));
+    const XConnection& x = session.X();
+    EXPECT_TRUE(PlacedAsDesigned(x, window));
+    // The controls inside follow the resolution, whoever frames the window.
+    const int ppi = GetParam().resolution.ppi;
+    PollUntil([&] { return ListBox1AsDesigned(x.Capture(window), ppi); });
+    EXPECT_TRUE(ListBox1AsDesigned(x.Capture(window), ppi));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowManagerPlacementTest, testing::ValuesIn(EveryDesktop()),
