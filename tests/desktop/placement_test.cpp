@@ -292,8 +292,33 @@ const QPoint kKeyboardMove(100, 100);
 // How far the window manager may shift a window when its frame changes.
 constexpr int kFrameShift = 60;
 
-// Changes the frame of `window` in the way `trigger` names, and waits until
-// the window manager has done it.
+// A theme other than the default one for openbox's running session, as its
+// configuration tool sets it: rc.xml, then a reconfigure.
+bool ChangeOpenboxTheme(XSession& session)
+{
+    const QDir home(session.WindowManagerHome());
+    QFile defaults(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+    QFile rc(home.filePath(QStringLiteral(".config/openbox/rc.xml")));
+    const bool written = defaults.open(QIODevice::ReadOnly) && home.mkpath(QStringLiteral(".config/openbox")) &&
+                         rc.open(QIODevice::WriteOnly) &&
+                         rc.write(defaults.readAll().replace("<name>Clearlooks</name>", "<name>Onyx</name>")) > 0;
+    rc.close();
+    return written && session.RunForWindowManager(QStringLiteral("openbox"), {QStringLiteral("--reconfigure")});
+}
+
+// The same for icewm, as its theme menu does: the theme file, then a restart.
+bool ChangeIceWMTheme(XSession& session)
+{
+    const QDir home(session.WindowManagerHome());
+    QFile theme(home.filePath(QStringLiteral(".icewm/theme")));
+    const bool written = home.mkpath(QStringLiteral(".icewm")) && theme.open(QIODevice::WriteOnly) &&
+                         theme.write("Theme=\"icedesert/default.theme\"\n") > 0;
+    theme.close();
+    return written && session.RunForWindowManager(QStringLiteral("icewm"), {QStringLiteral("--restart")});
+}
+
+// Changes the frame of `window` in the way the case's trigger names, and
+// waits until the window manager has done it.
 testing::AssertionResult ChangeFrame(XSession& session, User& user, xcb_window_t window, const MoveCase& c)
 {
     const XConnection& x = session.X();
@@ -322,25 +347,8 @@ testing::AssertionResult ChangeFrame(XSession& session, User& user, xcb_window_t
     }
     case Trigger::ThemeChange: {
         const auto extents = x.FrameExtents(window);
-        const QDir home(session.WindowManagerHome());
-        bool reconfigured = false;
-        if (c.wm.program == QLatin1String("openbox")) {
-            QFile defaults(QStringLiteral("/etc/xdg/openbox/rc.xml"));
-            QFile rc(home.filePath(QStringLiteral(".config/openbox/rc.xml")));
-            reconfigured = defaults.open(QIODevice::ReadOnly) && home.mkpath(QStringLiteral(".config/openbox")) &&
-                           rc.open(QIODevice::WriteOnly) &&
-                           rc.write(defaults.readAll().replace("<name>Clearlooks</name>", "<name>Onyx</name>")) > 0;
-            rc.close();
-            reconfigured = reconfigured &&
-                           session.RunForWindowManager(QStringLiteral("openbox"), {QStringLiteral("--reconfigure")});
-        } else {
-            QFile theme(home.filePath(QStringLiteral(".icewm/theme")));
-            reconfigured = home.mkpath(QStringLiteral(".icewm")) && theme.open(QIODevice::WriteOnly) &&
-                           theme.write("Theme=\"icedesert/default.theme\"\n") > 0;
-            theme.close();
-            reconfigured = reconfigured &&
-                           session.RunForWindowManager(QStringLiteral("icewm"), {QStringLiteral("--restart")});
-        }
+        const bool reconfigured =
+            c.wm.program == QLatin1String("openbox") ? ChangeOpenboxTheme(session) : ChangeIceWMTheme(session);
         if (!reconfigured) {
             return testing::AssertionFailure() << "the theme could not be changed: " << session.Error();
         }
