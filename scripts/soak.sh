@@ -9,7 +9,7 @@ build=${1:?usage: soak.sh <build folder> [seeds] [steps] [first seed]}
 seeds=${2:-10}
 steps=${3:-300}
 first=${4:-1000}
-cases=(Openbox1 Xfwm4 Mutter IceWM)
+cases=(Openbox1 Xfwm4 Mutter IceWM Metacity KWin Marco)
 logs=$(mktemp -d "${TMPDIR:-/tmp}/virmeta-soak-XXXXXX")
 
 failed=0

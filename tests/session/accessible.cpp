@@ -207,6 +207,18 @@ std::string Accessible::Text() const
     return TakeString(Quietly([&text](GError** error) { return atspi_text_get_text(text.get(), 0, -1, error); }));
 }
 
+int Accessible::Caret() const
+{
+    if (object_ == nullptr) {
+        return -1;
+    }
+    const OwnedObject<AtspiText> text(atspi_accessible_get_text_iface(Raw(object_)));
+    if (text == nullptr) {
+        return -1;
+    }
+    return Quietly([&text](GError** error) { return atspi_text_get_caret_offset(text.get(), error); });
+}
+
 QRect Accessible::Extents() const
 {
     if (object_ == nullptr) {

@@ -38,6 +38,8 @@ public:
     Accessible Child(int index) const;
     // The text of an object that has text (an edit), else empty.
     std::string Text() const;
+    // Where the caret is in that text, in characters; -1 without text.
+    int Caret() const;
     // Where it is on the screen; empty when it has no place.
     QRect Extents() const;
     // The process that offers it; -1 when unknown.

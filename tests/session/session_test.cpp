@@ -1,5 +1,7 @@
 // Sessions: the real program on a desktop of the test's own, under several
-// window managers, driven for many steps in a row with real keys and clicks
+// window managers (fluxbox, whose first start on Debian leaves a message
+// window about wallpapers that takes the focus, is left to the desktop
+// tests), driven for many steps in a row with real keys and clicks
 // and read after each through the accessibility bus, as a user and a screen
 // reader meet it. A session is a random walk from a seed; one that fails
 // prints its seed and its steps, and runs again the same from that seed:
@@ -150,10 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
                     SessionCase{"Xfwm4", testing_x::Xfwm4(), 3, 40},
                     SessionCase{"Mutter", testing_x::Mutter(), 4, 40},
                     SessionCase{"IceWM", testing_x::IceWM(), 5, 40},
+                    SessionCase{"Metacity", testing_x::Metacity(), 6, 40},
+                    SessionCase{"KWin", testing_x::KWin(), 7, 40},
+                    SessionCase{"Marco", testing_x::Marco(), 9, 40},
                     // Found by the tier: a file dialog kept for the window's life
                     // left its list of matching names up after Enter, and from then
                     // on the window took no key and no click (step 53).
-                    SessionCase{"OpenboxSeed12", testing_x::Openbox(), 12, 53}),
+                    SessionCase{"OpenboxSeed12", testing_x::Openbox(), 12, 53},
+                    // Found by the tier in its own hands: xfwm4 holds a click until
+                    // it has raised and focused the window under it, while keys go
+                    // straight on, so keys typed at once after a click came before
+                    // it (step 4). Clicks are now waited for.
+                    SessionCase{"Xfwm4Seed3006", testing_x::Xfwm4(), 3006, 5}),
     [](const testing::TestParamInfo<SessionCase>& info) { return info.param.name; });
 
 }  // namespace

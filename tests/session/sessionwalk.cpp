@@ -27,6 +27,9 @@ constexpr int kWaitMs = 15000;
 constexpr int kMatchesWaitMs = 3000;
 // Polls in a row that find a dragged window where it was.
 constexpr int kSettledPolls = 30;
+// How far apart two clicks are to be two single clicks, in pixels (more
+// than Qt's double-click distance).
+constexpr int kDoubleClickDistance = 10;
 
 template <typename Condition>
 bool Eventually(Condition condition, int timeoutMs = kWaitMs)
@@ -133,8 +136,8 @@ AssertionResult SessionWalk::Type(const Step& step)
     // An edit the window has been made too small to show is reached by Tab.
     const auto at = OnScreen(view_.Of(step.control), view_.Frame());
     if (step.reach == Reach::Click && at) {
-        if (!input_.Click(*at)) {
-            return AssertionFailure() << "the click did not go out";
+        if (AssertionResult clicked = ClickInto(step.control); !clicked) {
+            return clicked;
         }
     } else {
         while (model_.focus != step.control) {
@@ -157,6 +160,34 @@ AssertionResult SessionWalk::Type(const Step& step)
     if (!Eventually([&] { return view_.Text(step.control) == step.text.text; })) {
         return AssertionFailure() << NameOf(step.control) << " shows \"" << view_.Text(step.control)
                                   << "\" after typing \"" << step.text.text << "\"";
+    }
+    return AssertionSuccess();
+}
+
+AssertionResult SessionWalk::ClickInto(Control edit)
+{
+    // A user's keys come after the click that put the caret where they
+    // type; a window manager may hold a click back while keys go on. The
+    // click goes to the start of the text with the caret at its end, so the
+    // caret shows when the program has had the click.
+    const Accessible& box = view_.Of(edit);
+    const int length = static_cast<int>(QString::fromStdString(box.Text()).size());
+    if (length > 0 && (!input_.Keys("End") || !Eventually([&] { return box.Caret() == length; }))) {
+        return AssertionFailure() << "End did not take the caret of " << NameOf(edit) << " to its end";
+    }
+    const auto area = VisibleOnScreen(box, view_.Frame());
+    if (!area) {
+        return AssertionFailure() << NameOf(edit) << " does not show";
+    }
+    // Near its top or near its bottom, whichever is not where the last
+    // click was (two there would be a double click).
+    const QPoint high(area->left() + 3, area->top() + 4);
+    const QPoint low(area->left() + 3, area->bottom() - 4);
+    if (!Click((high - lastClick_).manhattanLength() > kDoubleClickDistance ? high : low)) {
+        return AssertionFailure() << "the click did not go out";
+    }
+    if (length > 0 && !Eventually([&] { return box.Caret() < length; })) {
+        return AssertionFailure() << "a click at the start of " << NameOf(edit) << " did not move its caret";
     }
     return AssertionSuccess();
 }
@@ -186,7 +217,7 @@ AssertionResult SessionWalk::Trigger(const Step& step, Command& command)
         }
         model_.focus = step.control;
         command = commandOf(step.control);
-        return input_.Click(*at) ? AssertionSuccess() : AssertionFailure() << "the click did not go out";
+        return Click(*at) ? AssertionSuccess() : AssertionFailure() << "the click did not go out";
     }
     if (step.kind == StepKind::PressSpace) {
         // Space presses a focused push button and does nothing in a list.
@@ -368,7 +399,7 @@ AssertionResult SessionWalk::CloseBox(const std::string& expected, BoxClose how)
     return AssertionSuccess();
 }
 
-std::optional<QPoint> SessionWalk::OnScreen(const Accessible& control, const Accessible& window) const
+std::optional<QRect> SessionWalk::VisibleOnScreen(const Accessible& control, const Accessible& window) const
 {
     // Where the program has a control in its window, on the window as the
     // screen shows it: a window manager may place a window without the
@@ -379,16 +410,42 @@ std::optional<QPoint> SessionWalk::OnScreen(const Accessible& control, const Acc
     for (const xcb_window_t shown : desktop_.X().ViewableWindowsOf(pid_)) {
         if (const QRect rect = desktop_.X().ClientRect(shown); rect.size() == known.size()) {
             const QRect visible = inWindow.translated(rect.topLeft()) & rect;
-            return visible.isEmpty() ? std::nullopt : std::optional(visible.center());
+            return visible.isEmpty() ? std::nullopt : std::optional(visible);
         }
     }
-    return control.Extents().center();
+    return control.Extents();
 }
 
-bool SessionWalk::ClickOn(const Accessible& control, const Accessible& window, bool twice) const
+std::optional<QPoint> SessionWalk::OnScreen(const Accessible& control, const Accessible& window) const
+{
+    const auto visible = VisibleOnScreen(control, window);
+    return visible ? std::optional(AwayFromLastClick(*visible)) : std::nullopt;
+}
+
+QPoint SessionWalk::AwayFromLastClick(const QRect& area) const
+{
+    // Two clicks on one spot in quick succession are a double click; a
+    // user's next single click lands elsewhere or later. Steps follow each
+    // other faster than a user's, so the next click goes a little aside.
+    for (const int dx : {0, 16, -16, 32, -32}) {
+        const QPoint at = area.center() + QPoint(dx, 0);
+        if (area.contains(at) && (at - lastClick_).manhattanLength() > kDoubleClickDistance) {
+            return at;
+        }
+    }
+    return area.center();
+}
+
+bool SessionWalk::ClickOn(const Accessible& control, const Accessible& window, bool twice)
 {
     const auto at = OnScreen(control, window);
-    return at && (twice ? input_.DoubleClick(*at) : input_.Click(*at));
+    return at && Click(*at, twice);
+}
+
+bool SessionWalk::Click(QPoint at, bool twice)
+{
+    lastClick_ = at;
+    return twice ? input_.DoubleClick(at) : input_.Click(at);
 }
 
 AssertionResult SessionWalk::MoveOrResize(const Step& step)

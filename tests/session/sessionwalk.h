@@ -52,12 +52,20 @@ private:
     testing::AssertionResult OpenFileMenu(const Step& step);
     testing::AssertionResult MoveOrResize(const Step& step);
     testing::AssertionResult TakesKeys();
-    // The middle of what shows of `control` of `window` on the screen, or
-    // none when none of it shows.
+    // Clicks into `edit` and waits (bounded) until the program has had the
+    // click.
+    testing::AssertionResult ClickInto(Control edit);
+    // What shows of `control` of `window` on the screen, or none.
+    std::optional<QRect> VisibleOnScreen(const testing_a11y::Accessible& control,
+                                         const testing_a11y::Accessible& window) const;
+    // A point in the middle of what shows of `control` of `window` on the
+    // screen, or none when none of it shows.
     std::optional<QPoint> OnScreen(const testing_a11y::Accessible& control,
                                    const testing_a11y::Accessible& window) const;
+    QPoint AwayFromLastClick(const QRect& area) const;
     bool ClickOn(const testing_a11y::Accessible& control, const testing_a11y::Accessible& window,
-                 bool twice = false) const;
+                 bool twice = false);
+    bool Click(QPoint at, bool twice = false);
 
     testing::AssertionResult ShowsTheModel() const;
     testing::AssertionResult FilesAsSaved() const;
@@ -73,6 +81,7 @@ private:
     // Where the user last left the window's frame, once they have moved or
     // resized it.
     std::optional<QRect> placed_;
+    QPoint lastClick_;
 };
 
 }  // namespace testing_session

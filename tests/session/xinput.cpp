@@ -16,6 +16,22 @@ namespace {
 constexpr useconds_t kKeyDelayUs = 8000;
 constexpr int kLeftButton = 1;
 constexpr int kDragSteps = 12;
+constexpr int kGrabPolls = 2000;
+
+// Whether the pointer's events flow: a window manager that looks at a click
+// first (to raise and focus the window under it) freezes the pointer until
+// it hands the click on, while keys go straight on to the program. (A popup
+// of the program holds the pointer too, but does not freeze it.)
+bool PointerFlows(Display* display)
+{
+    const int grabbed = XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask, GrabModeAsync,
+                                     GrabModeAsync, None, None, CurrentTime);
+    if (grabbed == GrabSuccess) {
+        XUngrabPointer(display, CurrentTime);
+    }
+    XSync(display, False);
+    return grabbed != GrabFrozen;
+}
 
 }  // namespace
 
@@ -46,12 +62,26 @@ bool XInput::MoveTo(QPoint at) const
 
 bool XInput::Click(QPoint at) const
 {
-    return MoveTo(at) && xdo_click_window(xdo_, CURRENTWINDOW, kLeftButton) == XDO_SUCCESS;
+    return MoveTo(at) && xdo_click_window(xdo_, CURRENTWINDOW, kLeftButton) == XDO_SUCCESS && ClickHandedOn();
 }
 
 bool XInput::DoubleClick(QPoint at) const
 {
-    return MoveTo(at) && xdo_click_window_multiple(xdo_, CURRENTWINDOW, kLeftButton, 2, 40000) == XDO_SUCCESS;
+    return MoveTo(at) && xdo_click_window_multiple(xdo_, CURRENTWINDOW, kLeftButton, 2, 40000) == XDO_SUCCESS &&
+           ClickHandedOn();
+}
+
+bool XInput::ClickHandedOn() const
+{
+    // The keys that follow a click reach the program after it, as they do
+    // when a user's hand moves from the mouse to the keyboard.
+    for (int poll = 0; poll < kGrabPolls; ++poll) {
+        if (PointerFlows(xdo_->xdpy)) {
+            return true;
+        }
+        usleep(1000);
+    }
+    return false;
 }
 
 bool XInput::Drag(QPoint from, QPoint to) const
@@ -65,7 +95,7 @@ bool XInput::Drag(QPoint from, QPoint to) const
         moved = MoveTo(at);
         usleep(kKeyDelayUs);
     }
-    return xdo_mouse_up(xdo_, CURRENTWINDOW, kLeftButton) == XDO_SUCCESS && moved;
+    return xdo_mouse_up(xdo_, CURRENTWINDOW, kLeftButton) == XDO_SUCCESS && moved && ClickHandedOn();
 }
 
 }  // namespace testing_x

@@ -39,6 +39,10 @@ public:
     bool Drag(QPoint from, QPoint to) const;
 
 private:
+    // Waits (bounded) until the window manager has handed the last click on
+    // to where it went.
+    bool ClickHandedOn() const;
+
     struct xdo* xdo_ = nullptr;
 };
 
