@@ -57,7 +57,10 @@ std::unique_ptr<tfunction> TableOfSaver(int saver)
 // Saves `table` to `path` in a child and hands back its pid; the child ends
 // with 0 once saved, else with the box's code less 1000 (or 255).
 // With `readyPipe`, the save waits for a byte there and then `delayUs`.
-pid_t StartSave(const std::string& path, const tfunction& table, int readyPipe = -1, long delayUs = 0)
+// With `endPipe`, a save that ended writes there when it ended (steady
+// clock, nanoseconds), as soon as it has.
+pid_t StartSave(const std::string& path, const tfunction& table, int readyPipe = -1, long delayUs = 0,
+                int endPipe = -1)
 {
     const pid_t child = ::fork();
     if (child != 0) return child;
@@ -69,6 +72,10 @@ pid_t StartSave(const std::string& path, const tfunction& table, int readyPipe =
     }
     try {
         WriteTableFile(path, table);
+        if (endPipe >= 0) {
+            const long long ended = std::chrono::steady_clock::now().time_since_epoch().count();
+            if (::write(endPipe, &ended, sizeof ended) != sizeof ended) ::_exit(253);
+        }
         ::_exit(0);
     } catch (const rtl::EInOutError& error) {
         ::_exit(error.ErrorCode > 0 && error.ErrorCode < 250 ? error.ErrorCode : 250);
@@ -194,9 +201,12 @@ TEST_P(SaveStress, TwoSavesAtOnceLoseNoRowsSilently)
     for (int round = 0; round < rounds; ++round) {
         int go[2];
         ASSERT_EQ(::pipe(go), 0);
-        const std::array<pid_t, 2> savers{StartSave(path_, *tables[0], go[0]),
-                                          StartSave(path_, *tables[1], go[0], moment(random))};
+        std::array<std::array<int, 2>, 2> endPipes{};
+        for (auto& endPipe : endPipes) ASSERT_EQ(::pipe(endPipe.data()), 0);
+        const std::array<pid_t, 2> savers{StartSave(path_, *tables[0], go[0], 0, endPipes[0][1]),
+                                          StartSave(path_, *tables[1], go[0], moment(random), endPipes[1][1])};
         ::close(go[0]);
+        for (auto& endPipe : endPipes) ::close(endPipe[1]);
         ASSERT_EQ(::write(go[1], "gg", 2), 2);
         ::close(go[1]);
         // A load in the meantime: the file is there, whole (or held by a save).
@@ -212,14 +222,16 @@ TEST_P(SaveStress, TwoSavesAtOnceLoseNoRowsSilently)
                 ++torn;
         }
         std::array<int, 2> results{};
-        std::array<std::chrono::steady_clock::time_point, 2> ends{};
-        // Wait for whichever ends first, so that the order of their ends is known.
-        for (int ended = 0; ended < 2; ++ended) {
-            int status = 0;
-            const pid_t which = ::wait(&status);
-            const int index = which == savers[0] ? 0 : 1;
-            results[index] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            ends[index] = std::chrono::steady_clock::now();
+        // When each save ended, as the save itself saw it: the order in
+        // which this process learns of their ends is the scheduler's.
+        std::array<long long, 2> ends{};
+        for (int index = 0; index < 2; ++index) {
+            results[index] = Wait(savers[index]);
+            if (results[index] == 0) {
+                ASSERT_EQ(::read(endPipes[index][0], &ends[index], sizeof ends[index]),
+                          static_cast<ssize_t>(sizeof ends[index]));
+            }
+            ::close(endPipes[index][0]);
         }
         const int saved = (results[0] == 0) + (results[1] == 0);
         if (saved == 2) {
