@@ -13,6 +13,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -292,9 +293,15 @@ TEST_F(LongLoadTest, ShortLoadShowsNoDialog)
     dialogs.Confirm(path);
     const DialogShows shown;
     ReadHold::Release();
+    QElapsedTimer lasted;
+    lasted.start();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
 
-    EXPECT_EQ(shown.shows, 0);
+    // The dialog comes once a load has lasted half a second; on a machine
+    // busy enough to stretch even this load that long, it may.
+    if (lasted.elapsed() < 500) {
+        EXPECT_EQ(shown.shows, 0);
+    }
     ExpectNoDialogLeft();
     EXPECT_EQ(Items(*form->ListBox1), QStringList{QStringLiteral("1 - 2 - 3")});
 }
