@@ -9,11 +9,11 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 #include <QWidget>
@@ -21,6 +21,8 @@
 namespace ui {
 
 namespace {
+
+constexpr int kTakeDownDelayMs = 100;
 
 // Widens the detail columns to what they show and the dialog so far that
 // all of them fit, within the screen.
@@ -113,12 +115,12 @@ void TFileDialog::TakeDown::operator()(QFileDialog* dialog) const
     }
     QToolTip::hideText();
     dialog->hide();
-    // Stopping the dialog's folder watcher takes milliseconds. The dialog
-    // goes at the event loop's next turn: a load's own loop, while its
-    // thread reads, so that neither the read nor the list waits for it.
-    // (deleteLater would wait for that loop to end.)
-    QMetaObject::invokeMethod(
-        qApp, [gone = QPointer<QFileDialog>(dialog)] { delete gone.data(); }, Qt::QueuedConnection);
+    // Stopping the dialog's folder watcher blocks for some 25 ms in the
+    // kernel. The hidden dialog goes a little later, when a short load has
+    // been listed and a long one reads on its own thread, so that neither
+    // the read nor the list waits for it. (deleteLater would wait for a
+    // load's own event loop to end, and then go before the list's paint.)
+    QTimer::singleShot(kTakeDownDelayMs, qApp, [gone = QPointer<QFileDialog>(dialog)] { delete gone.data(); });
 }
 
 bool TFileDialog::Execute()

@@ -33,8 +33,7 @@ public:
     // (within the screen). Returns true when the user confirmed a file,
     // whose full path is then the held name; false when cancelled, the name
     // unchanged. The dialog and its popups are hidden on return and the
-    // dialog is destroyed at the event loop's next turn (a load's own loop
-    // included).
+    // dialog is destroyed a tenth of a second later.
     bool Execute();
 
 protected:

@@ -210,8 +210,8 @@ TEST_P(FileDialogEndingTest, LeavesNoWindowOrPopupUp)
         EXPECT_EQ(dialog->Execute(), GetParam().confirmed);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(WindowsUpBesides(owner), "");
-        QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(owner.findChildren<QFileDialog*>().size(), 0) << "the dialog outlived the command";
+        EXPECT_TRUE(QTest::qWaitFor([this] { return owner.findChildren<QFileDialog*>().isEmpty(); }))
+            << "the dialog stayed";
     }
     ASSERT_EQ(driver.Dialogs().size(), 2);
     if (GetParam().confirmed) {
