@@ -1,30 +1,36 @@
-# Everything a fresh Debian 12 machine needs: `make run` and `make test`.
+# `make run` and `make test` on a fresh Debian 12 machine. The builds are
+# described in CMakePresets.json; this file adds the package set-up.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# CI passes WERROR=ON; elsewhere a warning that a newer compiler adds must not
+# stop a build.
+WERROR ?= OFF
+CMAKE_FLAGS ?=
+CONFIGURE = -DVIRMETA_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
-# Hardening builds, each in its own folder: sanitizers over the whole suite,
-# libFuzzer targets for FUZZ_SECONDS each.
-SANITIZE_BUILD ?= build-sanitize
-FUZZ_BUILD ?= build-fuzz
+# Hardening builds, each in the folder its preset names: sanitizers over the
+# whole suite, libFuzzer targets for FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
-SANITIZE_ENV = \
-  ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
-  UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/sanitize/lsan.supp:print_suppressions=0
 
 # Installation root; DESTDIR, when set, is put in front of it (staged installs).
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test soak clean sanitize fuzz install uninstall package rpm deb screenshot bench-startup
+.PHONY: all deps deps-test deps-hardening configure build build-full run test soak clean sanitize fuzz install uninstall package rpm deb screenshot bench-startup bench-window
 
 all: build
 
+# What building and running need; the tests' packages come with `make test`.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh build
+
+deps-test:
+	@scripts/install-deps.sh build test
+
+deps-hardening:
+	@scripts/install-deps.sh build test hardening
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset default -B $(BUILD) $(CONFIGURE) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -35,14 +41,19 @@ run: build
 	  { echo "make run needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set" >&2; exit 1; }
 	$(BUILD)/bin/virmeta
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# The same build with everything the tests, benchmarks and packages need.
+build-full: deps-test
+	@cmake --preset default -B $(BUILD) $(CONFIGURE) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build-full
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Long sessions of the real program under every window manager of the
 # session tests: SOAK_SEEDS seeds, SOAK_STEPS steps each.
 SOAK_SEEDS ?= 10
 SOAK_STEPS ?= 300
-soak: build
+soak: build-full
 	scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_STEPS)
 
 # The list of what `make install` put in place, DESTDIR put in front (CMake's
@@ -62,41 +73,38 @@ uninstall:
 
 # The Debian and RPM packages of this build, written into $(BUILD) by cpack.
 # The packages' own archive members take their modes from the umask.
-package: build
+package: build-full
 	cd $(BUILD) && umask 022 && cpack -G DEB
 
-rpm: build
+rpm: build-full
 	cd $(BUILD) && umask 022 && cpack -G RPM
 
 # Debian's source package and what dpkg-buildpackage builds from it, from
 # the files git tracks here, into $(BUILD)/debian.
-deb: deps
+deb: deps-test
 	packaging/build-debian.sh $(BUILD)/debian
 
 # The README's picture: the real window after a few rows, drawn offscreen.
-screenshot: build
+screenshot: build-full
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/virmeta_screenshot docs/screenshot.png
 
-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
-	  -DVIRMETA_SANITIZE=ON -DVIRMETA_BENCHMARKS=OFF >/dev/null
-	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+sanitize: deps-hardening
+	@cmake --preset sanitize $(CONFIGURE) >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
 
-fuzz: deps
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRMETA_FUZZ=ON \
-	  -DBUILD_TESTING=OFF -DVIRMETA_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	fuzz/run.sh $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
+fuzz: deps-hardening
+	@cmake --preset fuzz $(CONFIGURE) >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run.sh build-fuzz/bin $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz
 
 # Start-up to first paint against a plain Qt window, whole processes.
-bench-startup: build
+bench-startup: build-full
 	bench/startup/measure.sh $(BUILD)
 
 # The load through the real window next to the core reader, 1 MiB to 4 GiB.
-bench-window: build
+bench-window: build-full
 	bench/windowload/measure.sh $(BUILD)
