@@ -25,15 +25,16 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/processmemory.h"
-#include "rtl/exception.h"
-#include "rtl/inttostr.h"
-#include "rtl/ioerror.h"
-#include "rtl/scanpath.h"
+#include "rtl/base/exception.h"
+#include "rtl/numbers/inttostr.h"
+#include "rtl/base/ioerror.h"
+#include "tablefile/scanpath.h"
 #include "table/tfunction.h"
 #include "tablefile/tablereader.h"
 
@@ -79,21 +80,23 @@ void GenerateTableFile(const std::string& path, std::size_t size)
 // fastest path; the result is the rows kept.
 std::int64_t LoadWithTableFile(const std::string& path)
 {
-    std::unique_ptr<tfunction> table;
-    if (!ReadTableFile(path, table)) return -1;
-    return table->Count();
+    tfunction table(kTableCapacity);
+    const LoadOutcome outcome = LoadTableFile(path, table);
+    if (outcome.end == LoadEnd::NotOpened) return -1;
+    if (outcome.end != LoadEnd::Finished) throw std::runtime_error(rtl::InOutErrorMessage(outcome.code));
+    return table.Count();
 }
 
 // The same load on a chosen path; the result is the rows kept.
-template <rtl::ScanPath path>
+template <tablefile::ScanPath path>
 std::int64_t LoadOnPath(const std::string& file)
 {
-    if (!rtl::ScanPathSupported(path)) return -1;  // no figures for a path this CPU lacks
+    if (!tablefile::ScanPathSupported(path)) return -1;  // no figures for a path this CPU lacks
     tfunction table(kTableCapacity);
     LoadOptions options;
     options.path = path;
     const LoadOutcome outcome = LoadTableFile(file, table, options);
-    if (outcome.end != LoadEnd::Finished) throw rtl::MakeInOutError(outcome.code);
+    if (outcome.end != LoadEnd::Finished) throw std::runtime_error(rtl::InOutErrorMessage(outcome.code));
     return table.Count();
 }
 
@@ -151,9 +154,9 @@ using Parser = std::int64_t (*)(const std::string&);
 
 const std::map<std::string, Parser, std::less<>> kParsers = {
     {"tablefile", LoadWithTableFile},
-    {"scalar", LoadOnPath<rtl::ScanPath::Scalar>},
-    {"sse2", LoadOnPath<rtl::ScanPath::Sse2>},
-    {"avx2", LoadOnPath<rtl::ScanPath::Avx2>},
+    {"scalar", LoadOnPath<tablefile::ScanPath::Scalar>},
+    {"sse2", LoadOnPath<tablefile::ScanPath::Sse2>},
+    {"avx2", LoadOnPath<tablefile::ScanPath::Avx2>},
     {"fscanf", SumWithFscanf},
     {"tight", SumWithTightParser},
 };
@@ -261,12 +264,12 @@ int Smoke()
     std::printf("rows %lld, tight sum %lld, fscanf sum %lld\n", static_cast<long long>(rows),
                 static_cast<long long>(tight), static_cast<long long>(scanned));
     bool same = true;
-    for (rtl::ScanPath path_ : rtl::SupportedScanPaths()) {
+    for (tablefile::ScanPath path_ : tablefile::SupportedScanPaths()) {
         tfunction table(kTableCapacity);
         LoadOptions options;
         options.path = path_;
         const LoadOutcome outcome = LoadTableFile(path, table, options);
-        std::printf("%s path: %d rows, ended at %llu\n", std::string(rtl::ScanPathName(path_)).c_str(),
+        std::printf("%s path: %d rows, ended at %llu\n", std::string(tablefile::ScanPathName(path_)).c_str(),
                     table.Count(), static_cast<unsigned long long>(outcome.position));
         same = same && outcome.end == LoadEnd::Finished && table.Count() == rows &&
                outcome.position == std::filesystem::file_size(path);

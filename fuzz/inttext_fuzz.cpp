@@ -8,8 +8,8 @@
 
 #include "fuzz/finding.h"
 #include "fuzz/inttext_oracle.h"
-#include "rtl/inttext.h"
-#include "rtl/inttostr.h"
+#include "rtl/numbers/inttext.h"
+#include "rtl/numbers/inttostr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz/finding.h"
-#include "rtl/scanpath.h"
-#include "rtl/textfilereader.h"
+#include "tablefile/scanpath.h"
+#include "rtl/textfile/textfilereader.h"
 #include "table/tfunction.h"
 #include "tablefile/tablereader.h"
 
@@ -43,24 +43,24 @@ std::string Describe(const Reading& r)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2) return 0;
-    static const std::vector<rtl::ScanPath> paths = rtl::SupportedScanPaths();
+    static const std::vector<tablefile::ScanPath> paths = tablefile::SupportedScanPaths();
     LoadOptions options;
     options.bufferSize = (data[0] & 0x80) != 0 ? rtl::TextFileReader::kDefaultBufferSize
                                                : rtl::TextFileReader::kMinBufferSize + (data[0] & 0x7F);
     const std::int32_t capacity = data[1] < 240 ? data[1] % 4 : 100;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
 
-    options.path = rtl::ScanPath::Scalar;
+    options.path = tablefile::ScanPath::Scalar;
     const Reading want = Read(bytes, capacity, options);
     if (want.outcome.end == LoadEnd::NotOpened || want.outcome.end == LoadEnd::Stopped)
         fuzz::Finding("scalar path: " + Describe(want), bytes);
-    for (rtl::ScanPath path : paths) {
-        if (path == rtl::ScanPath::Scalar) continue;
+    for (tablefile::ScanPath path : paths) {
+        if (path == tablefile::ScanPath::Scalar) continue;
         options.path = path;
         const Reading got = Read(bytes, capacity, options);
         if (got.outcome.end != want.outcome.end || got.outcome.code != want.outcome.code ||
             got.outcome.position != want.outcome.position || got.values != want.values)
-            fuzz::Finding(std::string(rtl::ScanPathName(path)) + " path: " + Describe(got) + "; scalar: " +
+            fuzz::Finding(std::string(tablefile::ScanPathName(path)) + " path: " + Describe(got) + "; scalar: " +
                               Describe(want) + "; buffer " + std::to_string(options.bufferSize) + ", capacity " +
                               std::to_string(capacity),
                           bytes);

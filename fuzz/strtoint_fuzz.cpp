@@ -10,8 +10,8 @@
 #include "fuzz/finding.h"
 #include "fuzz/inttext_oracle.h"
 #include "fuzz/utf8_repair.h"
-#include "rtl/exception.h"
-#include "rtl/strtoint.h"
+#include "rtl/base/exception.h"
+#include "rtl/numbers/strtoint.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -11,7 +11,7 @@
 
 #include "fuzz/finding.h"
 #include "fuzz/tablefile_oracle.h"
-#include "rtl/textfilereader.h"
+#include "rtl/textfile/textfilereader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,18 +7,17 @@
 #include <QString>
 
 #include "mainwindow/tform1.h"
-#include "rtl/ioerror.h"
-#include "rtl/readprogress.h"
+#include "rtl/base/readprogress.h"
 #include "table/tfunction.h"
 #include "tablefile/tablefile.h"
 #include "ui/busycursor.h"
 #include "ui/modalread.h"
 #include "ui/opendialog.h"
 
-bool LoadTable(std::unique_ptr<tfunction>& table)
+rtl::FileOutcome LoadTable(std::unique_ptr<tfunction>& table)
 {
     if (!Form1->OpenDialog1->Execute()) {
-        return true;
+        return {rtl::FileEnd::NotOpened, 0};
     }
     const QByteArray name = QFile::encodeName(Form1->OpenDialog1->FileName());
     const std::string path(name.constData(), static_cast<std::size_t>(name.size()));
@@ -33,21 +32,13 @@ bool LoadTable(std::unique_ptr<tfunction>& table)
     LoadOutcome outcome;
     const ui::ReadEnd end = ui::RunModalRead(*Form1, QStringLiteral("Загрузка…"), progress,
                                              [&] { outcome = LoadTableFile(path, *loaded, options); });
+    // Only the dialog asks the reading to stop, and then the read did not
+    // run to its own end: a Stopped outcome never gets past here.
     if (end != ui::ReadEnd::Ran) {
-        return false;
+        return {rtl::FileEnd::Stopped, 0};
     }
-    switch (outcome.end) {
-    case LoadEnd::NotOpened:
-        // A file that cannot be opened ends the load without a word.
-        return true;
-    case LoadEnd::Stopped:
-        return false;
-    case LoadEnd::Finished:
+    if (outcome.end != LoadEnd::NotOpened) {
         table = std::move(loaded);
-        return true;
-    case LoadEnd::Failed:
-        table = std::move(loaded);
-        throw rtl::MakeInOutError(outcome.code);
     }
-    return true;
+    return outcome;
 }

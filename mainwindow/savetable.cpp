@@ -10,14 +10,12 @@
 #include "ui/busycursor.h"
 #include "ui/savedialog.h"
 
-void SaveTable(const tfunction& table)
+rtl::FileOutcome SaveTable(const tfunction& table)
 {
     if (!Form1->SaveDialog1->Execute()) {
-        return;
+        return {rtl::FileEnd::Stopped, 0};
     }
     const QByteArray name = QFile::encodeName(Form1->SaveDialog1->FileName());
     const ui::BusyCursor busy;
-    // A file that cannot be created shows its error like a failed write:
-    // a save that writes nothing must not pass for one that worked.
-    WriteTableFile(std::string(name.constData(), static_cast<std::size_t>(name.size())), table);
+    return SaveTableFile(std::string(name.constData(), static_cast<std::size_t>(name.size())), table);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "rtl/base/fileoutcome.h"
+
 class tfunction;
 
 // Save: shows the save dialog of Form1 and writes the rows of `table` to the
-// file confirmed there. A cancelled dialog ends it quietly; a file that
-// cannot be created, a failed write or a failed close throws
-// rtl::EInOutError. The busy cursor shows while the file is written.
-void SaveTable(const tfunction& table);
+// file confirmed there. The busy cursor shows while the file is written.
+// Never throws an input/output error; the outcome says how it ended: Stopped
+// for a cancelled dialog, NotOpened for a file that cannot be created,
+// Failed for a failed write or close, each with its code, else Finished.
+[[nodiscard]] rtl::FileOutcome SaveTable(const tfunction& table);

@@ -7,9 +7,10 @@
 #include <QScreen>
 
 #include "ui_tform1.h"
-#include "rtl/strtoint.h"
+#include "rtl/numbers/strtoint.h"
 #include "table/rowtext.h"
 #include "table/tfunction.h"
+#include "mainwindow/fileerror.h"
 #include "mainwindow/loadtable.h"
 #include "mainwindow/savetable.h"
 #include "ui/autosize.h"
@@ -117,7 +118,7 @@ void TForm1::PrintF(const tfunction& table)
 void TForm1::Button1Click(QObject* /*Sender*/)
 {
     if (CurrentTable->Count() != 0) {
-        SaveTable(*CurrentTable);
+        ThrowIfFailed(SaveTable(*CurrentTable), UnopenedFile::Reported);
     }
 }
 
@@ -139,20 +140,16 @@ void TForm1::Button2Click(QObject* /*Sender*/)
 
 void TForm1::Button3Click(QObject* /*Sender*/)
 {
-    bool wanted = true;
-    try {
-        wanted = LoadTable(CurrentTable);
-    } catch (...) {
-        // The table was replaced before the error; the list must not go on
-        // showing rows it no longer holds.
-        ListFromFirstRow();
-        throw;
-    }
+    const rtl::FileOutcome outcome = LoadTable(CurrentTable);
     // A load the user stopped leaves the list as it was, scroll position and
     // selection included.
-    if (wanted) {
-        ListFromFirstRow();
+    if (outcome.end == rtl::FileEnd::Stopped) {
+        return;
     }
+    // After an error too: the table was replaced before it, and the list
+    // must not go on showing rows it no longer holds.
+    ListFromFirstRow();
+    ThrowIfFailed(outcome, UnopenedFile::Quiet);
 }
 
 void TForm1::Button4Click(QObject* /*Sender*/)

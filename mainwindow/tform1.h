@@ -11,9 +11,11 @@
 // file chosen in SaveDialog1 or OpenDialog1; after a load, even one that
 // failed part-way, PrintF lists what the table now holds. A load reads on a
 // thread of its own, the window alive but taking no input meanwhile; stopped
-// from its progress dialog, it keeps the table and the lists. Every handler
-// runs through the window layer's command guard, so whatever a command
-// throws ends in the error box and the window carries on.
+// from its progress dialog, it keeps the table and the lists. SaveTable and
+// LoadTable return how they ended; the handler turns a failure into the
+// input/output error (mainwindow/fileerror.h). Every handler runs through the
+// window layer's command guard, so whatever a command throws ends in the
+// error box and the window carries on.
 
 #include <memory>
 

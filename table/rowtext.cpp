@@ -1,6 +1,6 @@
 #include "table/rowtext.h"
 
-#include "rtl/inttostr.h"
+#include "rtl/numbers/inttostr.h"
 
 std::string RowText(std::int32_t x, std::int32_t y, std::int32_t r)
 {

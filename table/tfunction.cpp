@@ -1,6 +1,6 @@
 #include "table/tfunction.h"
 
-#include "rtl/stringlist.h"
+#include "rtl/base/stringlist.h"
 #include "table/rowtext.h"
 
 namespace {

@@ -2,18 +2,30 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
-#include "rtl/ioerror.h"
-#include "rtl/textfilereader.h"
+#include "rtl/textfile/textfilereader.h"
 #include "table/tfunction.h"
+#include "tablefile/plainlines.h"
 
 namespace {
+
+static_assert(std::is_same_v<tablefile::plainlines::Skipper, rtl::TextFileReader::LinePass>);
+
+// A reader that passes plain lines on `options.path`, or the fastest path
+// this CPU has.
+rtl::TextFileReader::LinePass LinePassFor(const LoadOptions& options)
+{
+    const tablefile::ScanPath path =
+        tablefile::ScanPathSupported(options.path) ? options.path : tablefile::FastestScanPath();
+    return tablefile::plainlines::SkipperFor(path);
+}
 
 // Ends the reading: where it stopped, then the file closed. Only a clean
 // end tests the close; after an error or a stop its result goes unread.
 LoadOutcome End(rtl::TextFileReader& reader, LoadEnd end, int code = 0)
 {
-    const LoadOutcome outcome{end, code, reader.Position()};
+    const LoadOutcome outcome{{end, code}, reader.Position()};
     reader.Close();
     reader.IOResult();
     return outcome;
@@ -31,7 +43,7 @@ LoadOutcome ReadRecords(rtl::TextFileReader& reader, tfunction& table)
 {
     for (;;) {
         // Past the rows kept, only errors matter: plain lines hold none.
-        if (table.Count() >= table.Capacity()) reader.PassPlainRecords();
+        if (table.Count() >= table.Capacity()) reader.PassLines();
         const bool end = reader.AtEnd();
         if (const auto ended = Interrupted(reader)) return *ended;
         if (end) break;
@@ -45,40 +57,24 @@ LoadOutcome ReadRecords(rtl::TextFileReader& reader, tfunction& table)
     const std::uint64_t position = reader.Position();
     reader.Close();
     const int code = reader.IOResult();
-    return {code == 0 ? LoadEnd::Finished : LoadEnd::Failed, code, position};
+    return {{code == 0 ? LoadEnd::Finished : LoadEnd::Failed, code}, position};
 }
 
 }  // namespace
 
 LoadOutcome LoadTableFile(const std::string& path, tfunction& table, const LoadOptions& options)
 {
-    rtl::TextFileReader reader(options.bufferSize, options.path);
+    rtl::TextFileReader reader(options.bufferSize, LinePassFor(options));
     reader.ShareProgress(options.progress);
     reader.Open(path);
-    if (const int code = reader.IOResult(); code != 0) return {LoadEnd::NotOpened, code, 0};
+    if (const int code = reader.IOResult(); code != 0) return {{LoadEnd::NotOpened, code}, 0};
     return ReadRecords(reader, table);
 }
 
 LoadOutcome LoadTableText(std::string_view bytes, tfunction& table, const LoadOptions& options)
 {
-    rtl::TextFileReader reader(options.bufferSize, options.path);
+    rtl::TextFileReader reader(options.bufferSize, LinePassFor(options));
     reader.ShareProgress(options.progress);
     reader.OpenMemory(bytes);
     return ReadRecords(reader, table);
-}
-
-bool ReadTableFile(const std::string& path, std::unique_ptr<tfunction>& table)
-{
-    auto loaded = std::make_unique<tfunction>(kTableCapacity);
-    const LoadOutcome outcome = LoadTableFile(path, *loaded);
-    if (outcome.end == LoadEnd::NotOpened) return false;
-    table = std::move(loaded);
-    if (outcome.end == LoadEnd::Failed) throw rtl::MakeInOutError(outcome.code);
-    return true;
-}
-
-void ReadTableText(std::string_view bytes, tfunction& table)
-{
-    const LoadOutcome outcome = LoadTableText(bytes, table);
-    if (outcome.end == LoadEnd::Failed) throw rtl::MakeInOutError(outcome.code);
 }

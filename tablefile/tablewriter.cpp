@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "rtl/inttostr.h"
-#include "rtl/ioerror.h"
-#include "rtl/textfilewriter.h"
+#include "rtl/numbers/inttostr.h"
+#include "rtl/textfile/textfilewriter.h"
 #include "table/tfunction.h"
 
 namespace {
@@ -23,26 +22,23 @@ char* FormatRow(const tfunction& table, std::int32_t i, char* out) noexcept
     return rtl::FormatDecimal(table.GetR(i), out);
 }
 
-void ThrowIfRecorded(rtl::TextFileWriter& writer)
-{
-    if (const int code = writer.IOResult(); code != 0) throw rtl::MakeInOutError(code);
-}
-
 }  // namespace
 
-void WriteTableFile(const std::string& path, const tfunction& table)
+rtl::FileOutcome SaveTableFile(const std::string& path, const tfunction& table)
 {
     rtl::TextFileWriter writer;
     writer.Rewrite(path);
-    ThrowIfRecorded(writer);
+    if (const int code = writer.IOResult(); code != 0) return {rtl::FileEnd::NotOpened, code};
     char line[kMaxLineLength];
     for (std::int32_t i = 1; i <= table.Count(); ++i) {
         writer.Write(std::string_view(line, FormatRow(table, i, line)));
         writer.WriteLineEnd();
-        ThrowIfRecorded(writer);
+        // Abandoned on the way out: a target being replaced keeps its content.
+        if (const int code = writer.IOResult(); code != 0) return {rtl::FileEnd::Failed, code};
     }
     writer.Close();
-    ThrowIfRecorded(writer);
+    if (const int code = writer.IOResult(); code != 0) return {rtl::FileEnd::Failed, code};
+    return {rtl::FileEnd::Finished, 0};
 }
 
 std::string FormatTableText(const tfunction& table)

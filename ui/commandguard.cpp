@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "rtl/exception.h"
+#include "rtl/base/exception.h"
 #include "ui/errorbox.h"
 
 namespace ui {
@@ -14,18 +14,12 @@ namespace {
 
 int holds = 0;
 
-QString MessageOfCurrentException()
+void Show(const QString& message) noexcept
 {
     try {
-        throw;
-    } catch (const rtl::Exception& e) {
-        return QString::fromStdString(e.Message());
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("Out of memory");
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        ShowErrorBox(message);
     } catch (...) {
-        return QStringLiteral("Unknown exception");
+        // Nothing is left to report with; the loop must carry on.
     }
 }
 
@@ -36,17 +30,17 @@ void RunCommand(const std::function<void()>& command) noexcept
     if (holds > 0) {
         return;
     }
-    QString message;
+    // Each kind is caught once, here, and shown.
     try {
         command();
-        return;
+    } catch (const rtl::Exception& e) {
+        Show(QString::fromStdString(e.Message()));
+    } catch (const std::bad_alloc&) {
+        Show(QStringLiteral("Out of memory"));
+    } catch (const std::exception& e) {
+        Show(QString::fromUtf8(e.what()));
     } catch (...) {
-        message = MessageOfCurrentException();
-    }
-    try {
-        ShowErrorBox(message);
-    } catch (...) {
-        // Nothing is left to report with; the loop must carry on.
+        Show(QStringLiteral("Unknown exception"));
     }
 }
 

@@ -10,7 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 
-#include "rtl/exception.h"
+#include "rtl/base/exception.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 
 #include <QListWidget>
 
-#include "rtl/stringlist.h"
+#include "rtl/base/stringlist.h"
 
 class QFocusEvent;
 class QPaintEvent;
@@ -32,7 +32,6 @@ public:
     void Clear();
 
     // The most items the list holds; at most the largest int.
-    int ItemLimit() const noexcept { return itemLimit_; }
     void SetItemLimit(int limit) noexcept { itemLimit_ = limit; }
 
 protected:

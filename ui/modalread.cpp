@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "rtl/readprogress.h"
+#include "rtl/base/readprogress.h"
 #include "ui/commandguard.h"
 #include "ui/inputgate.h"
 #include "ui/progressdialog.h"
@@ -100,7 +100,8 @@ private:
         end_ = ReadEnd::WindowClosed;
         progress_.RequestStop();
         if (dialog_ != nullptr) {
-            dialog_->Withdraw();
+            // Hidden for good: cancel() resets it without emitting canceled().
+            dialog_->cancel();
         }
     }
 

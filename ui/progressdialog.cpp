@@ -52,9 +52,4 @@ void TProgressDialog::reject()
     emit canceled();
 }
 
-void TProgressDialog::Withdraw()
-{
-    cancel();
-}
-
 }  // namespace ui

@@ -31,9 +31,6 @@ public:
     // and show itself.
     void ShowBytes(std::uint64_t done, std::uint64_t total);
 
-    // Hides the dialog for good.
-    void Withdraw();
-
     static constexpr int kSteps = 1000;
 
 public slots:

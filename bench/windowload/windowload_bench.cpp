@@ -10,7 +10,7 @@
 // pressing Enter. Timed from that Enter to the first paint of the first list
 // showing the loaded rows, and from the file's open (seen at the system-call
 // seam) to the same paint, which leaves out the open dialog's teardown.
-// Next to each such load, ReadTableFile on the same file, the reader the
+// Next to each such load, LoadTableFile on the same file, the reader the
 // command runs, timed alone. Reported: the window path's throughput, the
 // core's time, the ratios, how far the peak resident memory grew; at the
 // end the medians of the repetitions.
@@ -41,7 +41,8 @@
 
 #include "bench/processmemory.h"
 #include "mainwindow/tform1.h"
-#include "rtl/syscalls.h"
+#include "rtl/sys/syscalls.h"
+#include "tests/support/faultinjection.h"
 #include "table/tfunction.h"
 #include "tablefile/tablereader.h"
 #include "ui/application.h"
@@ -177,9 +178,9 @@ WindowTimes WindowLoad(TForm1& form, const QString& path, int rows)
 
 std::int64_t CoreLoad(const std::string& path)
 {
-    std::unique_ptr<tfunction> table;
-    if (!ReadTableFile(path, table)) return -1;
-    return table->Count();
+    tfunction table(kTableCapacity);
+    if (LoadTableFile(path, table).end == LoadEnd::NotOpened) return -1;
+    return table.Count();
 }
 
 double CoreSeconds(const std::string& path)

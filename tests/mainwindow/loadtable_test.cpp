@@ -14,9 +14,10 @@
 #include <QAction>
 #include <QPushButton>
 
-#include "rtl/ioerror.h"
+#include "rtl/base/ioerror.h"
 #include "table/tfunction.h"
 #include "tests/mainwindow/windowfixture.h"
+#include "tests/support/faultinjection.h"
 #include "ui/filedialog.h"
 #include "ui/opendialog.h"
 #include "ui/savedialog.h"

@@ -9,7 +9,8 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "rtl/syscalls.h"
+#include "rtl/sys/syscalls.h"
+#include "tests/support/faultinjection.h"
 
 namespace testing_window {
 

@@ -19,7 +19,7 @@
 
 #include "table/tfunction.h"
 #include "tests/mainwindow/messageloop.h"
-#include "tests/ui/listitems.h"
+#include "tests/support/listitems.h"
 #include "ui/application.h"
 #include "ui/designscale.h"
 #include "ui/edit.h"

@@ -17,9 +17,10 @@
 #include <QTest>
 
 #include "mainwindow/tform1.h"
-#include "rtl/syscalls.h"
-#include "tests/ui/filedialogdriver.h"
-#include "tests/ui/listitems.h"
+#include "rtl/sys/syscalls.h"
+#include "tests/support/faultinjection.h"
+#include "tests/support/filedialogdriver.h"
+#include "tests/support/listitems.h"
 #include "ui/edit.h"
 #include "ui/errorbox.h"
 #include "ui/listbox.h"

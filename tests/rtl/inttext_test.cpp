@@ -1,4 +1,4 @@
-#include "rtl/inttext.h"
+#include "rtl/numbers/inttext.h"
 
 #include <gtest/gtest.h>
 

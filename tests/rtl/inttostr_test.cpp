@@ -1,4 +1,4 @@
-#include "rtl/inttostr.h"
+#include "rtl/numbers/inttostr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rtl/ioerror.h"
+#include "rtl/base/ioerror.h"
 
 #include <gtest/gtest.h>
 

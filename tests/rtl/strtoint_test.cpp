@@ -1,4 +1,4 @@
-#include "rtl/strtoint.h"
+#include "rtl/numbers/strtoint.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "rtl/exception.h"
+#include "rtl/base/exception.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "rtl/syscalls.h"
+#include "rtl/sys/syscalls.h"
+#include "tests/support/faultinjection.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "rtl/textfilereader.h"
+#include "rtl/textfile/textfilereader.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "rtl/scanpath.h"
-#include "rtl/syscalls.h"
-#include "rtl/textfilewriter.h"
-#include "tests/rtl/tempfolder.h"
+#include "rtl/sys/syscalls.h"
+#include "tests/support/faultinjection.h"
+#include "rtl/textfile/textfilewriter.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -208,107 +208,61 @@ TEST(TextFileReaderBuffer, FileReadsLikeMemory)
     }
 }
 
-struct PlainCase {
-    const char* name;
-    std::string text;
-    std::size_t passed;  // bytes a vector path passes from the start of `text`
-};
-
-void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.name; }
-
-constexpr std::size_t kAll = std::string::npos;
-
-const PlainCase kPlainCases[] = {
-    {"ThreeNumbers", "1 2 3\n", kAll},
-    {"CrLfLines", "12 -7 0\r\n3 3 100\r\n", kAll},
-    {"MoreThanThreeNumbers", "1 2 3 4 5\n", kAll},
-    {"ControlBytesAround", std::string(" \t1\x00 2\x1f" "3 \r\n", 11), kAll},
-    {"TenDigitLimits", "2147483647 -2147483648 +2147483647\n", kAll},
-    {"TenDigitsWithLeadingZeros", "0000000001 -0999999999 0\n", kAll},
-    {"LongLine", "1" + std::string(100, ' ') + "2" + std::string(100, ' ') + "3\n", kAll},
-    {"StopsBeforeTheFirstOtherLine", "1 2 3\n4 5 $6\n7 8 9\n", 6},
-    {"NoLineEnd", "1 2 3", 0},
-    {"TwoNumbers", "1 2\n3 4 5\n", 0},
-    {"OneNumber", "1\n2 3 4\n", 0},
-    {"EmptyLine", "\n1 2 3\n", 0},
-    {"BlankLine", " \r\n1 2 3\n", 0},
-    {"CrAloneEndsNothing", "1 2 3\r4 5 6\r", 0},
-    {"Hexadecimal", "$1 2 3\n", 0},
-    {"ElevenDigits", "00000000001 2 3\n", 0},
-    {"OnePastMax", "2147483648 0 0\n", 0},
-    {"OnePastMaxWithPlus", "0 +2147483648 0\n", 0},
-    {"OnePastMin", "0 0 -2147483649\n", 0},
-    {"ElevenDigitsPastMax", "21474836470 1 1\n", 0},
-    {"TokenOf33Digits", std::string(33, '0') + " 1 1\n", 0},
-    {"LoneSign", "1 2 3 -\n", 0},
-    {"SignAfterDigits", "1 2 3-\n", 0},
-    {"ByteAbove7E", "1 2 3\xa0\n", 0},
-    {"CtrlZ", "1 2 3\n4 5 6\x1a\n", 6},
-};
-
-class PassPlainRecordsTest : public testing::TestWithParam<std::tuple<PlainCase, rtl::ScanPath>> {
-protected:
-    void SetUp() override
-    {
-        if (!rtl::ScanPathSupported(Path())) GTEST_SKIP() << "this CPU cannot run the " << rtl::ScanPathName(Path()) << " path";
-    }
-    const PlainCase& TheCase() const { return std::get<0>(GetParam()); }
-    rtl::ScanPath Path() const { return std::get<1>(GetParam()); }
-};
-
-// Behind no line, then behind lines of every width up to a 64-byte step.
-TEST_P(PassPlainRecordsTest, PassesExactlyThePlainLines)
+// A pass that goes to the first 0x1A: through the whole buffer, up to its
+// guard byte, when the text holds none.
+const unsigned char* PassToTheGuard(const unsigned char* p) noexcept
 {
-    std::vector<std::string> before{""};
-    for (std::size_t spaces = 0; spaces < 64; ++spaces) before.push_back("1 2 3" + std::string(spaces, ' ') + "\n");
-    for (const std::string& lead : before) {
-        const std::string text = lead + TheCase().text;
-        rtl::TextFileReader reader(rtl::TextFileReader::kDefaultBufferSize, Path());
-        reader.OpenMemory(text);
-        ASSERT_FALSE(reader.AtEnd());  // fills the buffer, passes nothing
-        reader.PassPlainRecords();
-        const std::size_t passed = TheCase().passed == kAll ? TheCase().text.size() : TheCase().passed;
-        EXPECT_EQ(reader.Position(), lead.size() + passed) << "behind " << lead.size() << " bytes";
-        EXPECT_EQ(reader.IOResult(), 0);
-    }
+    while (*p != 0x1A) ++p;
+    return p;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, PassPlainRecordsTest,
-                         testing::Combine(testing::ValuesIn(kPlainCases),
-                                          testing::Values(rtl::ScanPath::Sse2, rtl::ScanPath::Avx2)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::string(rtl::ScanPathName(std::get<1>(info.param)));
-                         });
-
-TEST(PassPlainRecordsScalar, PassesNothing)
+// A pass that takes the first line, if the buffer holds its line end.
+const unsigned char* PassOneLine(const unsigned char* p) noexcept
 {
-    rtl::TextFileReader reader(rtl::TextFileReader::kDefaultBufferSize, rtl::ScanPath::Scalar);
+    const unsigned char* q = p;
+    while (*q != '\n' && *q != 0x1A) ++q;
+    return *q == '\n' ? q + 1 : p;
+}
+
+TEST(TextFileReaderLinePass, MovesWhereThePassSays)
+{
+    rtl::TextFileReader reader(rtl::TextFileReader::kDefaultBufferSize, PassOneLine);
     reader.OpenMemory("1 2 3\n4 5 6\n");
     ASSERT_FALSE(reader.AtEnd());
-    reader.PassPlainRecords();
+    reader.PassLines();
+    EXPECT_EQ(reader.Position(), 6u);
+    EXPECT_EQ(reader.ReadInteger(), 4);
+    reader.SkipLine();
+    reader.PassLines();
+    EXPECT_EQ(reader.Position(), 12u);
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.IOResult(), 0);
+}
+
+TEST(TextFileReaderLinePass, WithoutAPassNothingMoves)
+{
+    rtl::TextFileReader reader;
+    reader.OpenMemory("1 2 3\n4 5 6\n");
+    ASSERT_FALSE(reader.AtEnd());
+    reader.PassLines();
     EXPECT_EQ(reader.Position(), 0u);
 }
 
-TEST(PassPlainRecordsBuffer, StopsAtTheBlockEnd)
+// The pass sees only what is buffered, and the buffer ends in its guard:
+// passing up to it leaves the rest of the source for the next refill.
+TEST(TextFileReaderLinePass, BufferEndsInTheGuardByte)
 {
-    // The line cut by the block's end is left for the number reads, which
-    // refill; the next call goes on from the new block.
-    const std::string text = "1 2 3\n4 5 6\n7 8 9\n";
-    for (rtl::ScanPath path : rtl::SupportedScanPaths()) {
-        rtl::TextFileReader reader(rtl::TextFileReader::kMinBufferSize + 2, path);  // 35: cuts line 6
-        const std::string nine = text + text + text;
-        reader.OpenMemory(nine);
-        ASSERT_FALSE(reader.AtEnd());
-        reader.PassPlainRecords();
-        if (path == rtl::ScanPath::Scalar) continue;
-        EXPECT_EQ(reader.Position(), 30u) << rtl::ScanPathName(path);
-        EXPECT_EQ(reader.ReadInteger(), 7);
-        reader.SkipLine();
-        reader.PassPlainRecords();
-        EXPECT_EQ(reader.Position(), 54u) << rtl::ScanPathName(path);
-        EXPECT_TRUE(reader.AtEnd());
-    }
+    const std::string lines = "1 2 3\n4 5 6\n7 8 9\n";
+    const std::string text = lines + lines + lines;  // 54 bytes: two blocks of 33
+    rtl::TextFileReader reader(rtl::TextFileReader::kMinBufferSize, PassToTheGuard);
+    reader.OpenMemory(text);
+    ASSERT_FALSE(reader.AtEnd());
+    reader.PassLines();
+    EXPECT_EQ(reader.Position(), rtl::TextFileReader::kMinBufferSize);
+    EXPECT_FALSE(reader.AtEnd());
+    reader.PassLines();
+    EXPECT_EQ(reader.Position(), text.size());
+    EXPECT_TRUE(reader.AtEnd());
 }
 
 struct OpenCase {

@@ -1,4 +1,4 @@
-#include "rtl/textfilewriter.h"
+#include "rtl/textfile/textfilewriter.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +10,10 @@
 #include <set>
 #include <string>
 
-#include "rtl/syscalls.h"
-#include "rtl/textfilereader.h"
-#include "tests/rtl/tempfolder.h"
+#include "rtl/sys/syscalls.h"
+#include "tests/support/faultinjection.h"
+#include "rtl/textfile/textfilereader.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "rtl/exception.h"
-#include "rtl/stringlist.h"
+#include "rtl/base/exception.h"
+#include "rtl/base/stringlist.h"
 #include "table/rowtext.h"
 
 namespace {

@@ -20,13 +20,13 @@
 #include <set>
 #include <string>
 
-#include "rtl/exception.h"
+#include "rtl/base/ioerror.h"
 #include "table/tfunction.h"
 #include "tablefile/tablereader.h"
 #include "tablefile/tablewriter.h"
-#include "tests/rtl/tempfolder.h"
-#include "tests/tablefile/mounts.h"
-#include "tests/tablefile/rows.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/mounts.h"
+#include "tests/support/rows.h"
 
 namespace {
 
@@ -70,17 +70,12 @@ pid_t StartSave(const std::string& path, const tfunction& table, int readyPipe =
         const timespec pause{0, delayUs * 1000};
         ::nanosleep(&pause, nullptr);
     }
-    try {
-        WriteTableFile(path, table);
-        if (endPipe >= 0) {
-            const long long ended = std::chrono::steady_clock::now().time_since_epoch().count();
-            if (::write(endPipe, &ended, sizeof ended) != sizeof ended) ::_exit(253);
-        }
-        ::_exit(0);
-    } catch (const rtl::EInOutError& error) {
-        ::_exit(error.ErrorCode > 0 && error.ErrorCode < 250 ? error.ErrorCode : 250);
+    const int code = SaveTableFile(path, table).code;
+    if (code == 0 && endPipe >= 0) {
+        const long long ended = std::chrono::steady_clock::now().time_since_epoch().count();
+        if (::write(endPipe, &ended, sizeof ended) != sizeof ended) ::_exit(253);
     }
-    ::_exit(255);
+    ::_exit(code >= 0 && code < 250 ? code : 250);
 }
 
 int Wait(pid_t child)

@@ -17,15 +17,16 @@
 #include <tuple>
 #include <vector>
 
-#include "rtl/exception.h"
-#include "rtl/readprogress.h"
-#include "rtl/scanpath.h"
-#include "rtl/syscalls.h"
-#include "rtl/textfilereader.h"
-#include "rtl/textfilewriter.h"
+#include "rtl/base/ioerror.h"
+#include "rtl/base/readprogress.h"
+#include "tablefile/scanpath.h"
+#include "rtl/sys/syscalls.h"
+#include "tests/support/faultinjection.h"
+#include "rtl/textfile/textfilereader.h"
+#include "rtl/textfile/textfilewriter.h"
 #include "table/tfunction.h"
-#include "tests/rtl/tempfolder.h"
-#include "tests/tablefile/rows.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/rows.h"
 
 namespace {
 
@@ -141,14 +142,14 @@ std::string Describe(const LoadOutcome& outcome)
            ", stopped at " + std::to_string(outcome.position);
 }
 
-class TableTextTest : public testing::TestWithParam<std::tuple<Case, rtl::ScanPath>> {
+class TableTextTest : public testing::TestWithParam<std::tuple<Case, tablefile::ScanPath>> {
 protected:
     void SetUp() override
     {
-        if (!rtl::ScanPathSupported(Path())) GTEST_SKIP() << "this CPU cannot run the " << rtl::ScanPathName(Path()) << " path";
+        if (!tablefile::ScanPathSupported(Path())) GTEST_SKIP() << "this CPU cannot run the " << tablefile::ScanPathName(Path()) << " path";
     }
     const Case& TheCase() const { return std::get<0>(GetParam()); }
-    rtl::ScanPath Path() const { return std::get<1>(GetParam()); }
+    tablefile::ScanPath Path() const { return std::get<1>(GetParam()); }
     LoadOptions Options(std::size_t bufferSize) const { return {bufferSize, Path(), nullptr}; }
     LoadEnd ExpectedEnd() const { return TheCase().code == 0 ? LoadEnd::Finished : LoadEnd::Failed; }
 };
@@ -215,50 +216,12 @@ TEST_P(TableTextTest, FileReadsLikeItsBytes)
 
 INSTANTIATE_TEST_SUITE_P(Bytes, TableTextTest,
                          testing::Combine(testing::ValuesIn(kCases),
-                                          testing::Values(rtl::ScanPath::Scalar, rtl::ScanPath::Sse2,
-                                                          rtl::ScanPath::Avx2)),
+                                          testing::Values(tablefile::ScanPath::Scalar, tablefile::ScanPath::Sse2,
+                                                          tablefile::ScanPath::Avx2)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::string(rtl::ScanPathName(std::get<1>(info.param)));
+                                    std::string(tablefile::ScanPathName(std::get<1>(info.param)));
                          });
-
-class ReadTableTest : public testing::TestWithParam<Case> {};
-
-TEST_P(ReadTableTest, TextThrowsTheError)
-{
-    tfunction table(kTableCapacity);
-    int code = 0;
-    try {
-        ReadTableText(GetParam().bytes, table);
-    } catch (const rtl::EInOutError& error) {
-        code = error.ErrorCode;
-        EXPECT_EQ(error.Message(), "Invalid numeric input");
-    }
-    EXPECT_EQ(code, GetParam().code);
-    EXPECT_EQ(RowsOf(table), GetParam().rows);
-}
-
-TEST_P(ReadTableTest, FileReplacesTheTable)
-{
-    TempFolder folder;
-    WriteBytes(folder / "table.txt", GetParam().bytes);
-    auto table = std::make_unique<tfunction>(kTableCapacity);
-    table->Add(-1, -1, -1);
-    const tfunction* old = table.get();
-    int code = 0;
-    try {
-        EXPECT_TRUE(ReadTableFile(folder / "table.txt", table));
-    } catch (const rtl::EInOutError& error) {
-        code = error.ErrorCode;
-    }
-    EXPECT_EQ(code, GetParam().code);
-    ASSERT_NE(table.get(), old);
-    EXPECT_EQ(table->Capacity(), kTableCapacity);
-    EXPECT_EQ(RowsOf(*table), GetParam().rows);
-}
-
-INSTANTIATE_TEST_SUITE_P(Bytes, ReadTableTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return info.param.name; });
 
 class TableFileTest : public testing::Test {
 protected:
@@ -270,9 +233,10 @@ protected:
     }
     void TearDown() override { rtl::sys::ClearFailures(); }
 
-    // The load failed to open: the very same table with its one row.
-    void ExpectTableUntouched()
+    // The load failed to open and left the table with its one row.
+    void ExpectNotOpened(const LoadOutcome& outcome)
     {
+        EXPECT_EQ(outcome.end, LoadEnd::NotOpened);
         EXPECT_EQ(table.get(), old);
         EXPECT_EQ(RowsOf(*table), (Rows{{5, 6, 7}}));
     }
@@ -284,21 +248,18 @@ protected:
 
 TEST_F(TableFileTest, MissingFileFailsQuietly)
 {
-    EXPECT_FALSE(ReadTableFile(folder / "missing.txt", table));
-    ExpectTableUntouched();
+    ExpectNotOpened(LoadTableFile(folder / "missing.txt", *table));
 }
 
 TEST_F(TableFileTest, FolderFailsQuietly)
 {
-    EXPECT_FALSE(ReadTableFile(folder.Path(), table));
-    ExpectTableUntouched();
+    ExpectNotOpened(LoadTableFile(folder.Path(), *table));
 }
 
 TEST_F(TableFileTest, FifoFailsQuietlyWithoutBlocking)
 {
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
-    EXPECT_FALSE(ReadTableFile(folder / "fifo", table));
-    ExpectTableUntouched();
+    ExpectNotOpened(LoadTableFile(folder / "fifo", *table));
 }
 
 TEST_F(TableFileTest, FileBeingWrittenFailsQuietly)
@@ -307,14 +268,14 @@ TEST_F(TableFileTest, FileBeingWrittenFailsQuietly)
     rtl::TextFileWriter writer;
     writer.Rewrite(folder / "table.txt");
     ASSERT_EQ(writer.IOResult(), 0);
-    EXPECT_FALSE(ReadTableFile(folder / "table.txt", table));
-    ExpectTableUntouched();
+    ExpectNotOpened(LoadTableFile(folder / "table.txt", *table));
 }
 
 TEST_F(TableFileTest, FixtureFileLoads)
 {
-    EXPECT_TRUE(ReadTableFile(VIRMETA_TEST_DATA "/table-crlf.txt", table));
-    EXPECT_EQ(RowsOf(*table), (Rows{{12, -7, 0}, {3, 3, 100}, {kMin, 0, kMax}}));
+    tfunction loaded(kTableCapacity);
+    EXPECT_EQ(LoadTableFile(VIRMETA_TEST_DATA "/table-crlf.txt", loaded).end, LoadEnd::Finished);
+    EXPECT_EQ(RowsOf(loaded), (Rows{{12, -7, 0}, {3, 3, 100}, {kMin, 0, kMax}}));
 }
 
 // A file whose first two lines fill the first block of the reader exactly,
@@ -338,7 +299,7 @@ struct LoadFault {
     bool opens;     // false: the load fails quietly
     int code;       // the error the load ends with
     std::string message;
-    Rows rows;      // what the new table holds
+    Rows rows;      // what the load adds to the table
 };
 
 void PrintTo(const LoadFault& c, std::ostream* os) { *os << c.name; }
@@ -353,25 +314,21 @@ TEST_P(TableFileLoadFault, EndsWithTheCodeOfTheFailedCall)
     const LoadFault& c = GetParam();
     TempFolder folder;
     WriteBytes(folder / "table.txt", c.bytes);
-    auto table = std::make_unique<tfunction>(kTableCapacity);
-    table->Add(5, 6, 7);
-    const tfunction* old = table.get();
+    tfunction table(kTableCapacity);
+    table.Add(5, 6, 7);
 
     rtl::sys::FailOnce(c.call, c.error, c.skip);
+    const LoadOutcome outcome = LoadTableFile(folder / "table.txt", table);
     if (!c.opens) {
-        EXPECT_FALSE(ReadTableFile(folder / "table.txt", table));
-        EXPECT_EQ(table.get(), old);
-        EXPECT_EQ(RowsOf(*table), (Rows{{5, 6, 7}}));
+        EXPECT_EQ(outcome.end, LoadEnd::NotOpened);
+        EXPECT_EQ(RowsOf(table), (Rows{{5, 6, 7}}));
     } else {
-        try {
-            ReadTableFile(folder / "table.txt", table);
-            ADD_FAILURE() << "no error";
-        } catch (const rtl::EInOutError& error) {
-            EXPECT_EQ(error.ErrorCode, c.code);
-            EXPECT_EQ(error.Message(), c.message);
-        }
-        EXPECT_NE(table.get(), old);
-        EXPECT_EQ(RowsOf(*table), c.rows);
+        EXPECT_EQ(outcome.end, LoadEnd::Failed);
+        EXPECT_EQ(outcome.code, c.code);
+        EXPECT_EQ(rtl::InOutErrorMessage(outcome.code), c.message);
+        Rows rows{{5, 6, 7}};
+        rows.insert(rows.end(), c.rows.begin(), c.rows.end());
+        EXPECT_EQ(RowsOf(table), rows);
     }
     EXPECT_FALSE(rtl::sys::FailurePending(c.call)) << "the call was never made";
     EXPECT_EQ(testing_files::ReadBytes(folder / "table.txt"), c.bytes);
@@ -442,11 +399,11 @@ TEST(TableTextPaths, VectorPathsReadMixedLinesLikeTheScalarPath)
         for (std::size_t size : {rtl::TextFileReader::kMinBufferSize, std::size_t{64}, std::size_t{4096},
                                  rtl::TextFileReader::kDefaultBufferSize}) {
             tfunction scalarTable(kTableCapacity);
-            const LoadOutcome want = LoadTableText(text, scalarTable, {size, rtl::ScanPath::Scalar, nullptr});
-            for (rtl::ScanPath path : rtl::SupportedScanPaths()) {
+            const LoadOutcome want = LoadTableText(text, scalarTable, {size, tablefile::ScanPath::Scalar, nullptr});
+            for (tablefile::ScanPath path : tablefile::SupportedScanPaths()) {
                 tfunction table(kTableCapacity);
                 const LoadOutcome got = LoadTableText(text, table, {size, path, nullptr});
-                const std::string where = std::string(rtl::ScanPathName(path)) + ", seed " + std::to_string(seed) +
+                const std::string where = std::string(tablefile::ScanPathName(path)) + ", seed " + std::to_string(seed) +
                                           ", buffer " + std::to_string(size);
                 EXPECT_EQ(Describe(got), Describe(want)) << where;
                 EXPECT_EQ(RowsOf(table), RowsOf(scalarTable)) << where;
@@ -482,7 +439,7 @@ protected:
         if (current->onRead) current->onRead(current->readsSeen.size());
     }
 
-    LoadOutcome Load(tfunction& table) { return LoadTableFile(folder / "table.txt", table, {kBlock, rtl::FastestScanPath(), progress.get()}); }
+    LoadOutcome Load(tfunction& table) { return LoadTableFile(folder / "table.txt", table, {kBlock, tablefile::FastestScanPath(), progress.get()}); }
 
     static TableLoadHooks* current;
     TempFolder folder;
@@ -573,7 +530,7 @@ TEST(TableTextHooks, TextReportsItsLength)
     rtl::ReadProgress progress;
     tfunction table(kTableCapacity);
     const std::string text = NumberedLines(150);
-    EXPECT_EQ(LoadTableText(text, table, {64, rtl::FastestScanPath(), &progress}).end, LoadEnd::Finished);
+    EXPECT_EQ(LoadTableText(text, table, {64, tablefile::FastestScanPath(), &progress}).end, LoadEnd::Finished);
     EXPECT_EQ(progress.FileSize(), text.size());
     EXPECT_EQ(progress.BytesRead(), text.size());
 }

@@ -28,14 +28,15 @@
 #include <thread>
 #include <vector>
 
-#include "rtl/exception.h"
-#include "rtl/syscalls.h"
+#include "rtl/base/ioerror.h"
+#include "rtl/sys/syscalls.h"
+#include "tests/support/faultinjection.h"
 #include "table/tfunction.h"
 #include "tablefile/tablewriter.h"
-#include "tests/rtl/childprocess.h"
-#include "tests/rtl/tempfolder.h"
-#include "tests/tablefile/mounts.h"
-#include "tests/tablefile/rows.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/mounts.h"
+#include "tests/support/rows.h"
 
 namespace {
 
@@ -211,12 +212,7 @@ protected:
     int SaveAs(Actor actor, const tfunction& table)
     {
         const auto save = [&] {
-            try {
-                WriteTableFile(Path(), table);
-                return kSaved;
-            } catch (const rtl::EInOutError& error) {
-                return error.ErrorCode;
-            }
+            return SaveTableFile(Path(), table).code;
         };
         if (actor == Actor::Root) return save();
         const auto outcome = testing_files::RunInChild(save, testing_files::kNobody);

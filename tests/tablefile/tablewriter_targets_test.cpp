@@ -20,13 +20,13 @@
 #include <set>
 #include <string>
 
-#include "rtl/exception.h"
+#include "rtl/base/ioerror.h"
 #include "table/tfunction.h"
 #include "tablefile/tablewriter.h"
-#include "tests/rtl/childprocess.h"
-#include "tests/rtl/tempfolder.h"
-#include "tests/rtl/tmpfsmount.h"
-#include "tests/tablefile/rows.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/tmpfsmount.h"
+#include "tests/support/rows.h"
 
 namespace {
 
@@ -265,12 +265,7 @@ TEST_P(SaveOverTarget, KeepsTheFileWhatItWasAndTellsTheOutcome)
 
     const auto outcome = testing_files::RunInChild(
         [&] {
-            try {
-                WriteTableFile(path, *table);
-                return kSaved;
-            } catch (const rtl::EInOutError& error) {
-                return error.ErrorCode;
-            }
+            return SaveTableFile(path, *table).code;
         },
         c.actor == Actor::User ? std::optional<uid_t>(kNobody) : std::nullopt);
     ASSERT_TRUE(outcome.value) << outcome.failure;

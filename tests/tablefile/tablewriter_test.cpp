@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "rtl/exception.h"
-#include "rtl/syscalls.h"
-#include "rtl/textfilereader.h"
+#include "rtl/base/ioerror.h"
+#include "rtl/sys/syscalls.h"
+#include "tests/support/faultinjection.h"
+#include "rtl/textfile/textfilereader.h"
 #include "tablefile/tablereader.h"
 #include "table/tfunction.h"
-#include "tests/rtl/tempfolder.h"
-#include "tests/tablefile/rows.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/rows.h"
 
 namespace {
 
@@ -63,12 +64,12 @@ TEST_P(TableFormatTest, FileHoldsTheFormattedBytesAndReadsBack)
 {
     TempFolder folder;
     const auto table = TableOf(GetParam().rows);
-    ASSERT_NO_THROW(WriteTableFile(folder / "table.txt", *table));
+    ASSERT_EQ(SaveTableFile(folder / "table.txt", *table).end, rtl::FileEnd::Finished);
     EXPECT_EQ(ReadBytes(folder / "table.txt"), GetParam().bytes);
 
-    std::unique_ptr<tfunction> loaded;
-    ASSERT_TRUE(ReadTableFile(folder / "table.txt", loaded));
-    EXPECT_EQ(RowsOf(*loaded), GetParam().rows);
+    tfunction loaded(kTableCapacity);
+    ASSERT_EQ(LoadTableFile(folder / "table.txt", loaded).end, LoadEnd::Finished);
+    EXPECT_EQ(RowsOf(loaded), GetParam().rows);
 }
 
 const FormatCase kFormats[] = {
@@ -84,15 +85,15 @@ TEST(TableRoundTrip, FullTableReadsBackUnchanged)
 {
     TempFolder folder;
     const auto table = TableOf(FullTable());
-    ASSERT_NO_THROW(WriteTableFile(folder / "table.txt", *table));
+    ASSERT_EQ(SaveTableFile(folder / "table.txt", *table).end, rtl::FileEnd::Finished);
     EXPECT_EQ(ReadBytes(folder / "table.txt"), FormatTableText(*table));
 
-    std::unique_ptr<tfunction> loaded;
-    ASSERT_TRUE(ReadTableFile(folder / "table.txt", loaded));
-    EXPECT_EQ(RowsOf(*loaded), FullTable());
+    tfunction loaded(kTableCapacity);
+    ASSERT_EQ(LoadTableFile(folder / "table.txt", loaded).end, LoadEnd::Finished);
+    EXPECT_EQ(RowsOf(loaded), FullTable());
 
     tfunction fromText(kTableCapacity);
-    ReadTableText(FormatTableText(*table), fromText);
+    ASSERT_EQ(LoadTableText(FormatTableText(*table), fromText).end, LoadEnd::Finished);
     EXPECT_EQ(RowsOf(fromText), FullTable());
 }
 
@@ -107,7 +108,7 @@ protected:
 TEST_F(TableSaveTest, ExistingFileIsReplacedWhole)
 {
     WriteBytes(folder / "table.txt", std::string(1000, '9') + "\r\n");
-    ASSERT_NO_THROW(WriteTableFile(folder / "table.txt", *table));
+    ASSERT_EQ(SaveTableFile(folder / "table.txt", *table).end, rtl::FileEnd::Finished);
     EXPECT_EQ(ReadBytes(folder / "table.txt"), "12 -7 0\r\n3 3 100\r\n");
     EXPECT_EQ(folder.Names(), std::set<std::string>{"table.txt"});
 }
@@ -141,12 +142,11 @@ TEST_P(TableSaveOpenFailure, ThrowsTheNearestCodeAndTouchesNothing)
         reader.Open(path);
         ASSERT_EQ(reader.IOResult(), 0);
     }
-    try {
-        WriteTableFile(path, *TableOf({{12, -7, 0}, {3, 3, 100}}));
-        ADD_FAILURE() << "no error";
-    } catch (const rtl::EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode, c.code);
-        EXPECT_EQ(error.Message(), c.message);
+    {
+        const rtl::FileOutcome saved = SaveTableFile(path, *TableOf({{12, -7, 0}, {3, 3, 100}}));
+        EXPECT_NE(saved.end, rtl::FileEnd::Finished) << "no error";
+        EXPECT_EQ(saved.code, c.code);
+        EXPECT_EQ(rtl::InOutErrorMessage(saved.code), c.message);
     }
     EXPECT_EQ(folder.Names(), before);
     if (existed) {
@@ -185,7 +185,7 @@ TEST_F(TableSaveTest, FailureAfterCreatingThroughADanglingLinkRemovesTheLinksTar
 {
     ASSERT_EQ(::symlink("real.txt", (folder / "link.txt").c_str()), 0);
     rtl::sys::FailOnce(rtl::sys::Call::Flock, EWOULDBLOCK);
-    EXPECT_THROW(WriteTableFile(folder / "link.txt", *table), rtl::EInOutError);
+    EXPECT_NE(SaveTableFile(folder / "link.txt", *table).end, rtl::FileEnd::Finished);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
     EXPECT_EQ(folder.Names(), std::set<std::string>{"link.txt"});
 }
@@ -209,7 +209,7 @@ TEST_F(TableSaveTest, NameReplacedBeforeTheLockStartsTheSaveAgain)
     raced = false;
     WriteBytes(racedPath, "old\r\n");
     rtl::sys::ObserveCalls(RenameAnotherFileOverAtTheFirstLock);
-    EXPECT_NO_THROW(WriteTableFile(racedPath, *table));
+    EXPECT_EQ(SaveTableFile(racedPath, *table).end, rtl::FileEnd::Finished);
     rtl::sys::ObserveCalls(nullptr);
     EXPECT_TRUE(raced);
     EXPECT_EQ(ReadBytes(racedPath), FormatTableText(*table)) << "the rows went to the file the name leads to";
@@ -218,12 +218,11 @@ TEST_F(TableSaveTest, NameReplacedBeforeTheLockStartsTheSaveAgain)
 
 TEST_F(TableSaveTest, FullDeviceThrowsDiskFull)
 {
-    try {
-        WriteTableFile("/dev/full", *table);
-        ADD_FAILURE() << "no error";
-    } catch (const rtl::EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode, 101);
-        EXPECT_EQ(error.Message(), "Disk full");
+    {
+        const rtl::FileOutcome saved = SaveTableFile("/dev/full", *table);
+        EXPECT_NE(saved.end, rtl::FileEnd::Finished) << "no error";
+        EXPECT_EQ(saved.code, 101);
+        EXPECT_EQ(rtl::InOutErrorMessage(saved.code), "Disk full");
     }
 }
 
@@ -232,11 +231,10 @@ TEST_F(TableSaveTest, FullDeviceFailsAtTheRowThatFillsABlock)
     // Rows of 26 bytes: the fifth fills the first block of 128.
     const auto rows = TableOf(Rows(10, Row{kMin, 0, kMax}));
     rtl::sys::FailOnce(rtl::sys::Call::Write, ENOSPC);
-    try {
-        WriteTableFile(folder / "table.txt", *rows);
-        ADD_FAILURE() << "no error";
-    } catch (const rtl::EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode, 101);
+    {
+        const rtl::FileOutcome saved = SaveTableFile(folder / "table.txt", *rows);
+        EXPECT_NE(saved.end, rtl::FileEnd::Finished) << "no error";
+        EXPECT_EQ(saved.code, 101);
     }
     // A new file is written directly: it holds what reached it.
     EXPECT_EQ(ReadBytes(folder / "table.txt"), "");
@@ -247,7 +245,7 @@ TEST_F(TableSaveTest, SymbolicLinkIsFollowedAndModeKept)
     WriteBytes(folder / "real.txt", "old\r\n");
     ASSERT_EQ(::chmod((folder / "real.txt").c_str(), 0604), 0);
     ASSERT_EQ(::symlink("real.txt", (folder / "link.txt").c_str()), 0);
-    ASSERT_NO_THROW(WriteTableFile(folder / "link.txt", *table));
+    ASSERT_EQ(SaveTableFile(folder / "link.txt", *table).end, rtl::FileEnd::Finished);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
     EXPECT_EQ(ReadBytes(folder / "real.txt"), "12 -7 0\r\n3 3 100\r\n");
     struct stat status {};
@@ -323,15 +321,14 @@ TEST_P(TableSaveFault, EndsSavedOrWithTheCodeAndKeepsTheFile)
     rtl::sys::FailOnce(c.call, c.error, c.skip);
     switch (c.outcome) {
     case Outcome::Saves:
-        EXPECT_NO_THROW(WriteTableFile(path, *table));
+        EXPECT_EQ(SaveTableFile(path, *table).end, rtl::FileEnd::Finished);
         break;
     case Outcome::Throws:
-        try {
-            WriteTableFile(path, *table);
-            ADD_FAILURE() << "no error";
-        } catch (const rtl::EInOutError& error) {
-            EXPECT_EQ(error.ErrorCode, c.code);
-            EXPECT_EQ(error.Message(), c.message);
+        {
+            const rtl::FileOutcome saved = SaveTableFile(path, *table);
+            EXPECT_NE(saved.end, rtl::FileEnd::Finished) << "no error";
+            EXPECT_EQ(saved.code, c.code);
+            EXPECT_EQ(rtl::InOutErrorMessage(saved.code), c.message);
         }
         break;
     }
@@ -504,11 +501,10 @@ TEST_P(TableSaveCleanupFault, FailedRemovalStillReportsTheWriteError)
     if (!GetParam().unnamed) rtl::sys::FailOnce(Call::OpenTmpFile, EOPNOTSUPP);
     rtl::sys::FailOnce(Call::Write, ENOSPC);
     rtl::sys::FailOnce(Call::Unlink, EIO);
-    try {
-        WriteTableFile(path, *TableOf(FullTable()));
-        ADD_FAILURE() << "no error";
-    } catch (const rtl::EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode, 101);
+    {
+        const rtl::FileOutcome saved = SaveTableFile(path, *TableOf(FullTable()));
+        EXPECT_NE(saved.end, rtl::FileEnd::Finished) << "no error";
+        EXPECT_EQ(saved.code, 101);
     }
     EXPECT_EQ(rtl::sys::FailurePending(Call::Unlink), GetParam().unnamed) << "removal needed only for a named file";
     rtl::sys::ClearFailures();

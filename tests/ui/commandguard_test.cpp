@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-#include "rtl/exception.h"
+#include "rtl/base/exception.h"
 #include "ui/errorbox.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "tests/ui/filedialogdriver.h"
+#include "tests/support/filedialogdriver.h"
 #include "ui/opendialog.h"
 #include "ui/savedialog.h"
 

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "rtl/exception.h"
-#include "tests/ui/listitems.h"
+#include "rtl/base/exception.h"
+#include "tests/support/listitems.h"
 #include "ui/designscale.h"
 
 namespace {

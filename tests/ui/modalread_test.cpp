@@ -16,8 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "rtl/exception.h"
-#include "rtl/readprogress.h"
+#include "rtl/base/exception.h"
+#include "rtl/base/readprogress.h"
 #include "tests/ui/script.h"
 #include "ui/commandguard.h"
 #include "ui/errorbox.h"

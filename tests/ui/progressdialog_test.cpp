@@ -134,10 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
 
-TEST_F(ProgressDialogTest, WithdrawnItNeverShows)
+// The read's end hides it so (ui/modalread.cpp).
+TEST_F(ProgressDialogTest, CancelledByTheProgramItNeverShows)
 {
     dialog->show();
-    dialog->Withdraw();
+    dialog->cancel();
     EXPECT_FALSE(dialog->isVisible());
     // What Qt's own delay calls, four seconds after the dialog was made.
     ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "forceShow"));

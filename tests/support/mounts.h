@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/rtl/tempfolder.h"
+#include "tests/support/tempfolder.h"
 
 extern char** environ;
 

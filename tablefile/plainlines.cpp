@@ -1,6 +1,6 @@
-#include "rtl/plainlines.h"
+#include "tablefile/plainlines.h"
 
-namespace rtl::plainlines {
+namespace tablefile::plainlines {
 
 Skipper SkipperFor(ScanPath path) noexcept
 {
@@ -17,4 +17,4 @@ Skipper SkipperFor(ScanPath path) noexcept
     return nullptr;
 }
 
-}  // namespace rtl::plainlines
+}  // namespace tablefile::plainlines

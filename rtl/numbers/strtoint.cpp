@@ -1,9 +1,9 @@
-#include "rtl/strtoint.h"
+#include "rtl/numbers/strtoint.h"
 
 #include <string>
 
-#include "rtl/exception.h"
-#include "rtl/inttext.h"
+#include "rtl/base/exception.h"
+#include "rtl/numbers/inttext.h"
 
 namespace rtl {
 

@@ -1,4 +1,4 @@
-#include "rtl/textfilewriter.h"
+#include "rtl/textfile/textfilewriter.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,20 +9,16 @@
 #include <cstring>
 #include <optional>
 
-#include "rtl/ioerror.h"
-#include "rtl/syscalls.h"
+#include "rtl/base/ioerror.h"
+#include "rtl/sys/syscalls.h"
 
 namespace rtl {
 namespace {
-
-constexpr int kErrorFileNotOpen = 103;
 
 // Attempts at opening a target that other saves keep replacing.
 constexpr int kOpenAttempts = 100;
 
 int CodeOfErrno() noexcept { return InOutCodeFromErrno(errno); }
-
-int CodeOf(int error) noexcept { return error == 0 ? 0 : InOutCodeFromErrno(error); }
 
 }  // namespace
 
@@ -34,9 +30,8 @@ TextFileWriter::~TextFileWriter()
 void TextFileWriter::Abandon() noexcept
 {
     replacement_.Abandon();
-    if (target_ >= 0) sys::Close(target_);
+    target_.Reset();
     way_ = Way::Closed;
-    target_ = -1;
     fd_ = -1;
     failure_ = 0;
     used_ = 0;
@@ -86,7 +81,7 @@ TextFileWriter::Opening TextFileWriter::OpenTarget(const std::string& path)
 
 TextFileWriter::Opening TextFileWriter::Opened(const std::string& path, int fd, bool created)
 {
-    target_ = fd;
+    target_.Reset(fd);
     if (sys::Flock(fd, LOCK_EX | LOCK_NB) != 0) return Refused(path, created);
     struct stat status {};
     const bool known = sys::Fstat(fd, &status) == 0;
@@ -123,7 +118,7 @@ void TextFileWriter::RemoveCreated(const std::string& path)
     struct stat made {};
     struct stat named {};
     const std::optional<std::string> real = sys::RealPath(path.c_str());
-    if (real && sys::Fstat(target_, &made) == 0 && sys::Stat(real->c_str(), &named) == 0 &&
+    if (real && sys::Fstat(target_.Get(), &made) == 0 && sys::Stat(real->c_str(), &named) == 0 &&
         named.st_dev == made.st_dev && named.st_ino == made.st_ino)
         sys::UnlinkAt(AT_FDCWD, real->c_str());
 }
@@ -194,22 +189,20 @@ void TextFileWriter::Close()
     switch (way_) {
     case Way::Replace:
         // Replace the target only with a complete file that has reached the disk.
-        if (code == 0) code = CodeOf(replacement_.Seal());
+        if (code == 0) code = replacement_.Seal();
         // A FUSE driver hides a file that is open while another is renamed
         // over it and replaces it in two steps, so the old file is closed
         // first. Its descriptor carried no data: closing it only drops the lock.
-        sys::Close(target_);
-        target_ = -1;
-        if (code == 0) code = CodeOf(replacement_.Rename());
+        target_.Reset();
+        if (code == 0) code = replacement_.Rename();
         break;
     case Way::InPlace: {
-        const bool synced = sys::Fsync(target_) == 0;
+        const bool synced = sys::Fsync(target_.Get()) == 0;
         if (code == 0 && !synced) code = CodeOfErrno();
         [[fallthrough]];
     }
     case Way::AsItIs: {
-        const bool closed = sys::Close(target_) == 0;
-        target_ = -1;
+        const bool closed = target_.Close() == 0;
         if (code == 0 && !closed) code = CodeOfErrno();
         break;
     }

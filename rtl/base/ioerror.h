@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "rtl/exception.h"
+#include "rtl/base/exception.h"
 
 namespace rtl {
 
@@ -16,6 +16,8 @@ inline constexpr int kErrorTooManyOpenFiles = 4;
 inline constexpr int kErrorAccessDenied = 5;
 inline constexpr int kErrorReadBeyondEnd = 100;
 inline constexpr int kErrorDiskFull = 101;
+// A write to a file that is not open; it has no message of its own.
+inline constexpr int kErrorFileNotOpen = 103;
 inline constexpr int kErrorInvalidNumber = 106;
 
 // Offset added to a system error number that has no code of its own.

@@ -1,4 +1,4 @@
-#include "rtl/textfilereader.h"
+#include "rtl/textfile/textfilereader.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,33 +7,30 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
-#include "rtl/inttext.h"
-#include "rtl/ioerror.h"
-#include "rtl/readprogress.h"
-#include "rtl/syscalls.h"
+#include "rtl/numbers/inttext.h"
+#include "rtl/base/ioerror.h"
+#include "rtl/base/readprogress.h"
+#include "rtl/sys/syscalls.h"
 
 namespace rtl {
 
-TextFileReader::TextFileReader(std::size_t bufferSize, ScanPath path)
+TextFileReader::TextFileReader(std::size_t bufferSize, LinePass pass)
     : maxBlock_(std::max(bufferSize, kMinBufferSize)),
       base_(inline_),
       pos_(inline_),
       end_(inline_),
-      skip_(plainlines::SkipperFor(ScanPathSupported(path) ? path : FastestScanPath()))
+      pass_(pass)
 {
     MarkEnd();
 }
 
-TextFileReader::~TextFileReader()
-{
-    if (fd_ >= 0) sys::Close(fd_);
-}
+TextFileReader::~TextFileReader() = default;
 
 void TextFileReader::Reset()
 {
-    if (fd_ >= 0) sys::Close(fd_);
-    fd_ = -1;
+    file_.Reset();
     memory_ = {};
     sourceDone_ = true;
     stopped_ = false;
@@ -77,25 +74,24 @@ void TextFileReader::Open(const std::string& path)
         return;
     }
     // O_NONBLOCK so that opening a FIFO returns at once; it is refused below.
-    const int fd = sys::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    sys::UniqueFd file(sys::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.IsOpen()) {
         Record(InOutCodeFromErrno(errno));
         return;
     }
     struct stat status {};
     int code = 0;
-    if (sys::Fstat(fd, &status) != 0)
+    if (sys::Fstat(file.Get(), &status) != 0)
         code = InOutCodeFromErrno(errno);
     else if (!S_ISREG(status.st_mode))
         code = kErrorAccessDenied;
-    else if (sys::Flock(fd, LOCK_SH | LOCK_NB) != 0)
+    else if (sys::Flock(file.Get(), LOCK_SH | LOCK_NB) != 0)
         code = InOutCodeFromErrno(errno);
     if (code != 0) {
-        sys::Close(fd);
         Record(code);
         return;
     }
-    fd_ = fd;
+    file_ = std::move(file);
     Start(static_cast<std::uint64_t>(status.st_size));
 }
 
@@ -108,21 +104,20 @@ void TextFileReader::OpenMemory(std::string_view bytes)
 
 void TextFileReader::Close()
 {
-    if (fd_ >= 0 && sys::Close(fd_) != 0) Record(InOutCodeFromErrno(errno));
-    fd_ = -1;
+    if (file_.Close() != 0) Record(InOutCodeFromErrno(errno));
     Reset();
 }
 
 std::size_t TextFileReader::Fetch(unsigned char* into, std::size_t size)
 {
-    if (fd_ < 0) {
+    if (!file_.IsOpen()) {
         const std::size_t n = std::min(size, memory_.size());
         std::memcpy(into, memory_.data(), n);
         memory_.remove_prefix(n);
         return n;
     }
     for (;;) {
-        const ssize_t n = sys::Read(fd_, into, size);
+        const ssize_t n = sys::Read(file_.Get(), into, size);
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno == EINTR) continue;
         Record(InOutCodeFromErrno(errno));

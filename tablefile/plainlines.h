@@ -12,9 +12,9 @@
 // is therefore a run of whole, valid records, and a reader that keeps no
 // values may pass over it without reading a number.
 
-#include "rtl/scanpath.h"
+#include "tablefile/scanpath.h"
 
-namespace rtl::plainlines {
+namespace tablefile::plainlines {
 
 // Returns the end of the run of plain lines that begins at `p`: `p` itself
 // when the first line is not plain, otherwise the byte after the last LF of
@@ -33,4 +33,4 @@ const unsigned char* SkipSse2(const unsigned char* p) noexcept;
 const unsigned char* SkipAvx2(const unsigned char* p) noexcept;
 #endif
 
-}  // namespace rtl::plainlines
+}  // namespace tablefile::plainlines

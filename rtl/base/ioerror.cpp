@@ -1,8 +1,7 @@
-#include "rtl/ioerror.h"
+#include "rtl/base/ioerror.h"
 
 #include <cerrno>
-
-#include "rtl/inttostr.h"
+#include <string>
 
 namespace rtl {
 
@@ -16,7 +15,7 @@ std::string InOutErrorMessage(int code)
     case kErrorReadBeyondEnd: return "Read beyond end of file";
     case kErrorDiskFull: return "Disk full";
     case kErrorInvalidNumber: return "Invalid numeric input";
-    default: return "I/O error " + IntToStr(code);
+    default: return "I/O error " + std::to_string(code);
     }
 }
 

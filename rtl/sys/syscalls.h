@@ -1,9 +1,10 @@
 #pragma once
 
 // The system calls the text files make, behind one seam. Each wrapper calls
-// the system (or the library it names) directly unless a test has asked for
-// that call to fail, in which case it returns the failure with the chosen
-// errno instead. Only the text file layer goes through here.
+// the system (or the library it names) directly unless the seam under it
+// (rtl/sys/callseam.h) says that the call fails, in which case it returns
+// the failure with the seam's errno instead. Only the text files go through
+// here; a descriptor they own is a UniqueFd (rtl/sys/uniquefd.h).
 
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -14,38 +15,6 @@
 #include <string>
 
 namespace rtl::sys {
-
-enum class Call {
-    Open,
-    OpenTmpFile,
-    Read,
-    Write,
-    Fsync,
-    Ftruncate,
-    Close,
-    Flock,
-    Fstat,
-    Stat,
-    Statx,
-    Fstatfs,
-    Fcntl,
-    Ioctl,
-    Fchmod,
-    Fchown,
-    CopyPermissions,
-    CopyAttributes,
-    GetXattr,
-    SetXattr,
-    Link,
-    Rename,
-    Unlink,
-    RealPath,
-};
-
-inline constexpr int kCallCount = static_cast<int>(Call::RealPath) + 1;
-
-// The name of `call` ("open", "read", ...), for test output.
-const char* CallName(Call call) noexcept;
 
 // Thin wrappers: same arguments, results and errno as the calls they name.
 int Open(const char* path, int flags, mode_t mode = 0);
@@ -88,23 +57,5 @@ int RenameAt(int fromFolder, const char* from, int toFolder, const char* to);
 int UnlinkAt(int folder, const char* name);
 // The absolute path with every symbolic link resolved, or nullopt with errno.
 std::optional<std::string> RealPath(const char* path);
-
-// Test hook: after `skip` further calls of `call` that go through, the next
-// one fails with `error` without reaching the system (a close still releases
-// the descriptor). One pending failure per call; a new request replaces it.
-void FailOnce(Call call, int error, int skip = 0);
-
-// Drops every pending failure.
-void ClearFailures() noexcept;
-
-// True while a requested failure of `call` has not happened yet.
-bool FailurePending(Call call) noexcept;
-
-// Test hook: `observer` is told of every call before it is made (or made to
-// fail), on the thread that makes it, which it may hold up (to make a read
-// last); nullptr stops it. FailOnce and ClearFailures are for the thread
-// that makes the calls, or for a time when that thread waits on the test.
-using CallObserver = void (*)(Call call);
-void ObserveCalls(CallObserver observer) noexcept;
 
 }  // namespace rtl::sys

@@ -12,8 +12,9 @@
 // The buffer is sized to the source, up to the block size, when a source is
 // opened. Up to 4 KiB (every file Save writes) it lives inside the reader;
 // a larger one is allocated once and kept for the next source. Where no
-// values are wanted, PassPlainRecords lets the vector path of
-// rtl/scanpath.h pass over whole lines at once.
+// values are wanted, PassLines hands the buffered bytes to a line pass of
+// the caller's (the table file's plain-line scan), which may move past whole
+// lines at once.
 //
 // Like the platform's text files, operations don't throw: each failure
 // records a code (see rtl/ioerror.h) that IOResult() hands back and clears.
@@ -27,8 +28,7 @@
 #include <string>
 #include <string_view>
 
-#include "rtl/plainlines.h"
-#include "rtl/scanpath.h"
+#include "rtl/sys/uniquefd.h"
 
 namespace rtl {
 
@@ -46,11 +46,20 @@ public:
     // Largest block kept inside the reader rather than on the heap.
     static constexpr std::size_t kInlineBlock = 4096;
 
+    // Bytes after the guard byte that a line pass may read: the buffer always
+    // holds kPadding bytes from the guard on.
+    static constexpr std::size_t kPadding = 64;
+
+    // A pass over whole lines: given `p`, where a line begins, returns where
+    // to go on reading, `p` itself when nothing is to be passed and never
+    // past the first 0x1A at or after `p` (the guard byte at the latest).
+    // It may read every byte up to that 0x1A and kPadding - 1 bytes after it.
+    using LinePass = const unsigned char* (*)(const unsigned char* p) noexcept;
+
     // A reader with nothing open. `bufferSize` (at least kMinBufferSize) is
     // the largest block read at once; tests pass small ones to exercise
-    // refills. `path` is the code PassPlainRecords runs; one this CPU cannot
-    // run falls back to the fastest one it can.
-    explicit TextFileReader(std::size_t bufferSize = kDefaultBufferSize, ScanPath path = FastestScanPath());
+    // refills. `pass` is what PassLines runs; nullptr passes nothing.
+    explicit TextFileReader(std::size_t bufferSize = kDefaultBufferSize, LinePass pass = nullptr);
     ~TextFileReader();
 
     TextFileReader(const TextFileReader&) = delete;
@@ -82,14 +91,13 @@ public:
         return fetched_ - static_cast<std::uint64_t>(end_ - pos_);
     }
 
-    // Where a record begins (at the start, or just after a line skip): moves
-    // past the plain lines ahead in the buffer (see rtl/plainlines.h), each
-    // a record that three number reads and a line skip would read without an
-    // error. For a reader that drops the values. Never refills and never
-    // records anything; the scalar path passes nothing.
-    void PassPlainRecords() noexcept
+    // Where a line begins (at the start, or just after a line skip): moves
+    // to where the line pass given at construction says, within the bytes
+    // already buffered. For a reader that drops what those lines hold. Never
+    // refills and never records anything; without a pass it does nothing.
+    void PassLines() noexcept
     {
-        if (skip_ != nullptr) pos_ = skip_(pos_);
+        if (pass_ != nullptr) pos_ = pass_(pos_);
     }
 
     // End test: true when no byte is left or the next byte is 0x1A. Never
@@ -188,9 +196,6 @@ private:
     static constexpr unsigned char kBlankMax = 0x20;
     static constexpr std::uint64_t kMaxMagnitude = 2147483647;
     static constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100};
-    // The guard byte and the bytes after it that word loads and the plain
-    // line skippers may read.
-    static constexpr std::size_t kPadding = 64;
 
     static std::uint64_t LoadWord(const unsigned char* p) noexcept
     {
@@ -254,11 +259,11 @@ private:
     unsigned char* end_;
     bool sourceDone_ = true;  // the source has nothing more to give
     bool stopped_ = false;
-    int fd_ = -1;
+    sys::UniqueFd file_;
     std::string_view memory_;  // the rest of the bytes when reading memory
     std::uint64_t fetched_ = 0;
     ReadProgress* progress_ = nullptr;
-    plainlines::Skipper skip_;
+    LinePass pass_;
     int result_ = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "rtl/replacementfile.h"
+#include "rtl/textfile/replacementfile.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "rtl/inttostr.h"
-#include "rtl/syscalls.h"
+#include "rtl/base/ioerror.h"
+#include "rtl/numbers/inttostr.h"
+#include "rtl/sys/syscalls.h"
 
 namespace rtl {
 namespace {
@@ -97,8 +98,8 @@ bool ReplacementFile::Create(const std::string& path, int target, const struct s
     const std::string folder = slash == 0 ? "/" : real->substr(0, slash);
     name_ = real->substr(slash + 1);
 
-    folder_ = sys::Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool made = folder_ >= 0 && RenameCanReplace(target, status) &&
+    folder_.Reset(sys::Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const bool made = folder_.IsOpen() && RenameCanReplace(target, status) &&
                       (MakeUnnamed() || (UnnamedUnsupported(errno) && MakeNamed()));
     if (made && TakeIdentity(target, status)) return true;
     Abandon();
@@ -118,7 +119,7 @@ bool ReplacementFile::RenameCanReplace(int target, const struct stat& status)
     // An append-only folder takes new names but removes none, so the rename
     // would be refused and the new file left there for good; an immutable
     // one takes neither.
-    const std::optional<int> folderFlags = InodeFlagsOf(folder_);
+    const std::optional<int> folderFlags = InodeFlagsOf(folder_.Get());
     if (!folderFlags || (*folderFlags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) return false;
     // A FUSE file system on no local disk keeps its files elsewhere, with
     // attributes, ACLs and links that it does not show.
@@ -129,8 +130,8 @@ bool ReplacementFile::RenameCanReplace(int target, const struct stat& status)
 
 bool ReplacementFile::MakeUnnamed()
 {
-    fd_ = sys::OpenTmpFile(folder_, 0600);
-    return fd_ >= 0;
+    fd_.Reset(sys::OpenTmpFile(folder_.Get(), 0600));
+    return fd_.IsOpen();
 }
 
 bool ReplacementFile::MakeNamed()
@@ -138,8 +139,8 @@ bool ReplacementFile::MakeNamed()
     // O_EXCL never reuses a file; the name is taken only once it is ours.
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = FreshName();
-        fd_ = sys::OpenAt(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
+        fd_.Reset(sys::OpenAt(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600));
+        if (fd_.IsOpen()) {
             tempName_ = name;
             return true;
         }
@@ -153,19 +154,20 @@ bool ReplacementFile::TakeIdentity(int target, const struct stat& status)
     // Owner first: a change of owner clears the set-id bits and file
     // capabilities, which the copies after it then bring back.
     struct stat made {};
-    if (sys::Fstat(fd_, &made) != 0) return false;
+    const int fd = fd_.Get();
+    if (sys::Fstat(fd, &made) != 0) return false;
     if ((made.st_uid != status.st_uid || made.st_gid != status.st_gid) &&
-        sys::Fchown(fd_, status.st_uid, status.st_gid) != 0)
+        sys::Fchown(fd, status.st_uid, status.st_gid) != 0)
         return false;
     // The ACL carries the permission bits; the set-id and sticky bits are
     // not in it.
-    if (sys::CopyPermissions(name_.c_str(), target, name_.c_str(), fd_) != 0) return false;
-    if (sys::Fchmod(fd_, status.st_mode & 07777) != 0) return false;
-    if (sys::CopyAttributes(name_.c_str(), target, name_.c_str(), fd_) != 0) return false;
+    if (sys::CopyPermissions(name_.c_str(), target, name_.c_str(), fd) != 0) return false;
+    if (sys::Fchmod(fd, status.st_mode & 07777) != 0) return false;
+    if (sys::CopyAttributes(name_.c_str(), target, name_.c_str(), fd) != 0) return false;
     if (!CarryInodeFlags(target) || !CarryDosAttributes(target)) return false;
     // Some changes are dropped without an error (a set-group-id bit for a
     // group the user is not in); replace only what came out whole.
-    if (sys::Fstat(fd_, &made) != 0) return false;
+    if (sys::Fstat(fd, &made) != 0) return false;
     if (!SameIdentity(made, status)) {
         errno = EPERM;
         return false;
@@ -178,22 +180,22 @@ bool ReplacementFile::CarryInodeFlags(int target)
     // A new file may also have taken flags from its folder that the target
     // does not have.
     const std::optional<int> wanted = InodeFlagsOf(target);
-    const std::optional<int> made = InodeFlagsOf(fd_);
+    const std::optional<int> made = InodeFlagsOf(fd_.Get());
     if (!wanted || !made) return false;
     if ((*made & kCarriedInodeFlags) == (*wanted & kCarriedInodeFlags)) return true;
-    if (sys::SetInodeFlags(fd_, (*made & ~kCarriedInodeFlags) | (*wanted & kCarriedInodeFlags)) != 0) return false;
-    const std::optional<int> given = InodeFlagsOf(fd_);
+    if (sys::SetInodeFlags(fd_.Get(), (*made & ~kCarriedInodeFlags) | (*wanted & kCarriedInodeFlags)) != 0) return false;
+    const std::optional<int> given = InodeFlagsOf(fd_.Get());
     return given && (*given & kCarriedInodeFlags) == (*wanted & kCarriedInodeFlags);
 }
 
 bool ReplacementFile::CarryDosAttributes(int target)
 {
     const std::optional<std::uint32_t> wanted = DosAttributesOf(target);
-    const std::optional<std::uint32_t> made = DosAttributesOf(fd_);
+    const std::optional<std::uint32_t> made = DosAttributesOf(fd_.Get());
     if (!wanted || !made) return false;
     if (*made == *wanted) return true;
-    if (sys::SetXattr(fd_, kDosAttributes, &*wanted, sizeof *wanted) != 0) return false;
-    const std::optional<std::uint32_t> given = DosAttributesOf(fd_);
+    if (sys::SetXattr(fd_.Get(), kDosAttributes, &*wanted, sizeof *wanted) != 0) return false;
+    const std::optional<std::uint32_t> given = DosAttributesOf(fd_.Get());
     return given && *given == *wanted;
 }
 
@@ -208,11 +210,12 @@ bool ReplacementFile::LinkIn()
 {
     // The file's own entry under /proc links it without privileges;
     // AT_EMPTY_PATH, where /proc is missing, needs them.
-    const std::string self = "/proc/self/fd/" + IntToStr(fd_);
+    const std::string self = "/proc/self/fd/" + IntToStr(fd_.Get());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = FreshName();
-        int linked = sys::LinkAt(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
-        if (linked != 0 && errno == ENOENT) linked = sys::LinkAt(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH);
+        int linked = sys::LinkAt(AT_FDCWD, self.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT)
+            linked = sys::LinkAt(fd_.Get(), "", folder_.Get(), name.c_str(), AT_EMPTY_PATH);
         if (linked == 0) {
             tempName_ = name;
             return true;
@@ -224,39 +227,35 @@ bool ReplacementFile::LinkIn()
 
 int ReplacementFile::Seal()
 {
-    if (fd_ < 0) return EBADF;
-    if (sys::Fsync(fd_) != 0) return Fail();
+    if (!fd_.IsOpen()) return InOutCodeFromErrno(EBADF);
+    if (sys::Fsync(fd_.Get()) != 0) return Fail();
     if (tempName_.empty() && !LinkIn()) return Fail();
-    const int closing = sys::Close(fd_);
-    fd_ = -1;
-    if (closing != 0) return Fail();
+    if (fd_.Close() != 0) return Fail();
     return 0;
 }
 
 int ReplacementFile::Rename()
 {
-    if (fd_ >= 0 || tempName_.empty()) return EBADF;
-    if (sys::RenameAt(folder_, tempName_.c_str(), folder_, name_.c_str()) != 0) return Fail();
+    if (fd_.IsOpen() || tempName_.empty()) return InOutCodeFromErrno(EBADF);
+    if (sys::RenameAt(folder_.Get(), tempName_.c_str(), folder_.Get(), name_.c_str()) != 0) return Fail();
     tempName_.clear();  // it is the target now
-    const int synced = sys::Fsync(folder_) == 0 ? 0 : errno;
+    const int synced = sys::Fsync(folder_.Get()) == 0 ? 0 : InOutCodeFromErrno(errno);
     Abandon();
     return synced;
 }
 
 int ReplacementFile::Fail() noexcept
 {
-    const int error = errno;
+    const int code = InOutCodeFromErrno(errno);
     Abandon();
-    return error;
+    return code;
 }
 
 void ReplacementFile::Abandon() noexcept
 {
-    if (fd_ >= 0) sys::Close(fd_);
-    if (!tempName_.empty()) sys::UnlinkAt(folder_, tempName_.c_str());
-    if (folder_ >= 0) sys::Close(folder_);
-    fd_ = -1;
-    folder_ = -1;
+    fd_.Reset();
+    if (!tempName_.empty()) sys::UnlinkAt(folder_.Get(), tempName_.c_str());
+    folder_.Reset();
     tempName_.clear();
     name_.clear();
 }

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace rtl::plainlines {
+namespace tablefile::plainlines {
 namespace {
 
 constexpr std::size_t kChunk = 64;
@@ -136,4 +136,4 @@ template <class Classify>
 }
 
 }  // namespace
-}  // namespace rtl::plainlines
+}  // namespace tablefile::plainlines

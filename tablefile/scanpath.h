@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rtl {
+namespace tablefile {
 
 enum class ScanPath {
     Scalar,  // one number at a time; every CPU
@@ -30,4 +30,4 @@ std::vector<ScanPath> SupportedScanPaths();
 // The fastest path this CPU can run; readers use it unless told otherwise.
 ScanPath FastestScanPath() noexcept;
 
-}  // namespace rtl
+}  // namespace tablefile

@@ -8,7 +8,7 @@
 // symbolic links, dangling ones too. Once locked, it checks that the name
 // still leads to the file it locked, and starts again if another save has
 // renamed a file over it meanwhile. An existing regular file with a single
-// link is replaced by a new file in its folder (see rtl/replacementfile.h):
+// link is replaced by a new file in its folder (see rtl/textfile/replacementfile.h):
 // the new file takes the old one's owner, group, mode, ACLs, extended
 // attributes and inode flags and is renamed over it only after every byte
 // has been written, flushed and closed, with the old one closed too; until
@@ -23,8 +23,8 @@
 // written as it is.
 //
 // Bytes are handed to the system in blocks of 128, the rest at the close.
-// Operations don't throw: each failure records a code (see rtl/ioerror.h)
-// that IOResult() hands back and clears.
+// Operations don't throw: each failure records a code (see
+// rtl/base/ioerror.h) that IOResult() hands back and clears.
 
 #include <sys/stat.h>
 
@@ -32,7 +32,8 @@
 #include <string>
 #include <string_view>
 
-#include "rtl/replacementfile.h"
+#include "rtl/sys/uniquefd.h"
+#include "rtl/textfile/replacementfile.h"
 
 namespace rtl {
 
@@ -102,8 +103,8 @@ private:
     void Record(int code) noexcept { result_ = code; }
 
     Way way_ = Way::Closed;
-    int target_ = -1;  // the target, held locked while it is open
-    int fd_ = -1;      // where the bytes go: the target or its replacement
+    sys::UniqueFd target_;  // the target, held locked while it is open
+    int fd_ = -1;           // where the bytes go: the target or its replacement
     ReplacementFile replacement_;
     int failure_ = 0;  // code of a failed write: the file is incomplete
     char buffer_[kBlockSize];

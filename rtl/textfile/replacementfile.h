@@ -19,6 +19,8 @@
 
 #include <string>
 
+#include "rtl/sys/uniquefd.h"
+
 namespace rtl {
 
 class ReplacementFile final {
@@ -37,15 +39,16 @@ public:
     bool Create(const std::string& path, int target, const struct stat& status);
 
     // Where the bytes go; -1 when nothing was created.
-    int Fd() const noexcept { return fd_; }
+    int Fd() const noexcept { return fd_.Get(); }
 
     // Flushes the new file to disk, gives it its name and closes it, so that
-    // no file of the save is open at the rename. Returns 0, or the errno of
-    // the step that failed; a failure removes the new file.
+    // no file of the save is open at the rename. Returns 0, or the code
+    // (rtl/base/ioerror.h) of the step that failed; a failure removes the
+    // new file.
     int Seal();
 
     // Renames the sealed file over the target and syncs the folder. Returns
-    // 0, or the errno of the step that failed. A failed rename removes the
+    // 0, or the code of the step that failed. A failed rename removes the
     // new file and leaves the target as it was; a failed folder sync comes
     // after the target was replaced.
     int Rename();
@@ -63,10 +66,11 @@ private:
     bool LinkIn();
     // A hidden name for the new file, different at every call.
     std::string FreshName() const;
+    // Removes the new file; the code of the errno that the failed step left.
     int Fail() noexcept;
 
-    int folder_ = -1;
-    int fd_ = -1;
+    sys::UniqueFd folder_;
+    sys::UniqueFd fd_;
     std::string name_;      // the target's name in the folder
     std::string tempName_;  // the new file's name while it has one
 };

@@ -1,15 +1,15 @@
 // The plain line skipper on 32-byte vectors. This file alone is compiled for
 // AVX2 and BMI1; it runs only where the CPU has them (see rtl/scanpath.h).
 
-#include "rtl/plainlines.h"
+#include "tablefile/plainlines.h"
 
 #if defined(__x86_64__)
 
 #include <immintrin.h>
 
-#include "rtl/plainlines_scan.h"
+#include "tablefile/plainlines_scan.h"
 
-namespace rtl::plainlines {
+namespace tablefile::plainlines {
 namespace {
 
 struct Avx2 {
@@ -52,6 +52,6 @@ const unsigned char* SkipAvx2(const unsigned char* p) noexcept
     return SkipPlainLines<Avx2>(p);
 }
 
-}  // namespace rtl::plainlines
+}  // namespace tablefile::plainlines
 
 #endif  // __x86_64__

@@ -1,14 +1,14 @@
 // The plain line skipper on 16-byte vectors, the x86-64 baseline.
 
-#include "rtl/plainlines.h"
+#include "tablefile/plainlines.h"
 
 #if defined(__x86_64__)
 
 #include <emmintrin.h>
 
-#include "rtl/plainlines_scan.h"
+#include "tablefile/plainlines_scan.h"
 
-namespace rtl::plainlines {
+namespace tablefile::plainlines {
 namespace {
 
 struct Sse2 {
@@ -53,6 +53,6 @@ const unsigned char* SkipSse2(const unsigned char* p) noexcept
     return SkipPlainLines<Sse2>(p);
 }
 
-}  // namespace rtl::plainlines
+}  // namespace tablefile::plainlines
 
 #endif  // __x86_64__

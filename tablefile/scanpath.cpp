@@ -1,6 +1,6 @@
-#include "rtl/scanpath.h"
+#include "tablefile/scanpath.h"
 
-namespace rtl {
+namespace tablefile {
 
 std::string_view ScanPathName(ScanPath path) noexcept
 {
@@ -45,4 +45,4 @@ ScanPath FastestScanPath() noexcept
     return ScanPath::Scalar;
 }
 
-}  // namespace rtl
+}  // namespace tablefile
