@@ -8,6 +8,7 @@
 // are mostly small numbers; here every bit pattern reaches the writer.
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -34,22 +35,12 @@ FUZZ_REFERENCE std::int32_t ValueAt(const std::uint8_t* bytes)
     return value;
 }
 
-// Writes `value` in decimal at `out`; returns the end.
+// Writes `value` in decimal at `out`; returns the end. The standard
+// library's conversion, not a copy of the writer's, so that a fault there
+// shows.
 FUZZ_REFERENCE char* Decimal(std::int32_t value, char* out)
 {
-    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0) {
-        *out++ = '-';
-        magnitude = 0u - magnitude;
-    }
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (count > 0) *out++ = digits[--count];
-    return out;
+    return std::to_chars(out, out + 11, value).ptr;
 }
 
 // The text Save writes of `table`'s rows, into `out`; returns its length.
