@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QIcon>
+#include <QObject>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 QString DesktopId()
 {
@@ -32,6 +35,29 @@ bool HasPicture(const QIcon& icon)
     return !icon.isNull() && !icon.pixmap(QSize(32, 32)).isNull();
 }
 
+// Gives every window the program's icon once the first window has been
+// painted (on X11 it is mapped by then), after the events waiting then.
+class IconAfterFirstPaint final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+        }
+        return false;
+    }
+
+    void customEvent(QEvent* /*event*/) override
+    {
+        QApplication::setWindowIcon(ProgramIcon());
+        deleteLater();
+    }
+};
+
 }  // namespace
 
 QIcon ProgramIcon()
@@ -45,5 +71,5 @@ void UseDesktopIdentity()
     QGuiApplication::setDesktopFileName(DesktopId());
     // Qt names the X11 window class after the application.
     QCoreApplication::setApplicationName(DesktopId());
-    QApplication::setWindowIcon(ProgramIcon());
+    QCoreApplication::instance()->installEventFilter(new IconAfterFirstPaint(QCoreApplication::instance()));
 }

@@ -20,6 +20,8 @@ QIcon ProgramIcon();
 // Makes the desktop entry the windows' own: its name as the desktop file
 // name (on Wayland the app id), as the class of every window (on X11 the
 // class part of WM_CLASS; the instance part stays the executable's name),
-// and ProgramIcon as every window's icon. Needs the application object and
-// must run before the first window is shown.
+// and ProgramIcon as every window's icon. The icon follows once the first
+// window has been painted: looking it up in the theme and rendering it
+// would otherwise hold up the start-up by several milliseconds. Needs the
+// application object and must run before the first window is shown.
 void UseDesktopIdentity();

@@ -55,6 +55,10 @@ TForm1::TForm1(int pixelsPerInch, QWidget* parent)
 
     OpenDialog1 = new ui::TOpenDialog(this);
     SaveDialog1 = new ui::TSaveDialog(this);
+    const int resolution = pixelsPerInch > 0 ? pixelsPerInch : ScreenPixelsPerInch(*this);
+    // The controls take the font as they are made: set afterwards, it would
+    // send each of them a font change, which costs the start-up milliseconds.
+    setFont(ui::ScaledFont(resolution));
     layout_->setupUi(this);
     Button2 = layout_->Button2;
     Edit1 = layout_->Edit1;
@@ -79,8 +83,7 @@ TForm1::TForm1(int pixelsPerInch, QWidget* parent)
     Label5 = layout_->Label5;
 
     UseButtonFaceBackground();
-    ui::ApplyDesignResolution(*this, *centralWidget(),
-                              pixelsPerInch > 0 ? pixelsPerInch : ScreenPixelsPerInch(*this));
+    ui::ApplyDesignResolution(*this, *centralWidget(), resolution);
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) {
         ui::AutoSize(*label);
     }

@@ -1,7 +1,6 @@
 #include "ui/frameextentswatcher.h"
 
 #include <cstdlib>
-#include <string>
 #include <memory>
 
 #include <QByteArray>
@@ -13,19 +12,6 @@
 
 namespace ui {
 
-namespace {
-
-xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-}  // namespace
-
 FrameExtentsWatcher::FrameExtentsWatcher(QWidget& window, std::function<void()> changed)
     : window_(&window), changed_(std::move(changed))
 {
@@ -33,15 +19,24 @@ FrameExtentsWatcher::FrameExtentsWatcher(QWidget& window, std::function<void()> 
     if (x11 == nullptr || x11->connection() == nullptr) {
         return;
     }
-    extentsAtom_ = InternAtom(x11->connection(), "_NET_FRAME_EXTENTS");
-    if (extentsAtom_ != XCB_ATOM_NONE) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
+    // The answer is fetched only with the first property change, so that
+    // the start-up does not wait for a round trip to the X server.
+    connection_ = x11->connection();
+    constexpr char kName[] = "_NET_FRAME_EXTENTS";
+    extentsCookie_ = xcb_intern_atom(connection_, 0, sizeof kName - 1, kName);
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 FrameExtentsWatcher::~FrameExtentsWatcher()
 {
-    if (extentsAtom_ != XCB_ATOM_NONE && QCoreApplication::instance() != nullptr) {
+    if (connection_ == nullptr) {
+        return;
+    }
+    if (!atomKnown_) {
+        // Collected, so that the reply does not linger in the connection.
+        std::free(xcb_intern_atom_reply(connection_, extentsCookie_, nullptr));
+    }
+    if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->removeNativeEventFilter(this);
     }
 }
@@ -56,7 +51,13 @@ bool FrameExtentsWatcher::nativeEventFilter(const QByteArray& eventType, void* m
         return false;
     }
     const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    if (property->atom == extentsAtom_ && property->window == window_->internalWinId()) {
+    if (!atomKnown_) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection_, extentsCookie_, nullptr), &std::free);
+        extentsAtom_ = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        atomKnown_ = true;
+    }
+    if (extentsAtom_ != XCB_ATOM_NONE && property->atom == extentsAtom_ && property->window == window_->internalWinId()) {
         // Qt reads the new extents once it has handled this event itself.
         QMetaObject::invokeMethod(window_, changed_, Qt::QueuedConnection);
     }

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
 namespace ui {
 
 class FrameExtentsWatcher final : public QAbstractNativeEventFilter {
@@ -30,6 +32,9 @@ public:
 private:
     QPointer<QWidget> window_;
     std::function<void()> changed_;
+    xcb_connection_t* connection_ = nullptr;  // nullptr: not on X11
+    xcb_intern_atom_cookie_t extentsCookie_{};
+    bool atomKnown_ = false;
     std::uint32_t extentsAtom_ = 0;
 };
 

@@ -1,21 +1,41 @@
 #!/usr/bin/env bash
-# Times the program's start-up to its first painted window against a plain Qt
-# window with the same widgets, as whole processes under the offscreen
-# platform: median wall time (hyperfine) and median peak resident memory.
+# The program's start-up against a plain Qt window with the same widgets,
+# as whole processes, in two ways:
+#  - exec to the first map of the window on a real X server (an Xvfb of its
+#    own, no window manager), the two programs alternated run by run in one
+#    run of firstmap_bench, with each run's ratio and the peak memory;
+#  - exec to the first paint under the offscreen platform (hyperfine), and
+#    the median peak resident memory of 5 runs.
 # Usage: bench/startup/measure.sh [build folder] [runs]
 set -euo pipefail
 build=${1:-build}
-runs=${2:-40}
-export QT_QPA_PLATFORM=offscreen
+runs=${2:-100}
+bin=$(cd "$build/bin" && pwd)
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+scratch=$(mktemp -d)
+xvfb=""
+trap '[[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
+mkdir -m 700 "$scratch/runtime"
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.05; done
+display=:$(head -n 1 "$scratch/display")
+
+echo "Exec to first map on Xvfb ($display), $runs runs each, alternated:"
+env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$scratch/runtime" \
+  "$bin/firstmap_bench" "$runs" "$bin/virmeta" "$bin/minimal_firstpaint"
+
+echo
+echo "Exec to first paint, offscreen:"
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch/runtime"
 for program in virmeta_firstpaint minimal_firstpaint; do
-  binary="$build/bin/$program"
-  csv=$(mktemp)
+  binary="$bin/$program"
+  csv="$scratch/$program.csv"
   hyperfine --style none --warmup 5 --runs "$runs" --export-csv "$csv" "$binary" >/dev/null
   seconds=$(awk -F, 'NR == 2 { print $4 }' "$csv")  # command,mean,stddev,median,...
-  rm -f "$csv"
   rss=$(for _ in 1 2 3 4 5; do /usr/bin/time -f %M "$binary" 2>&1 >/dev/null | tail -n 1; done | median)
   printf '%-20s median %6.1f ms   peak RSS %6.1f MiB\n' "$program" \
     "$(awk -v s="$seconds" 'BEGIN { print s * 1000 }')" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"

@@ -149,8 +149,13 @@ TEST(DesktopTest, TaskbarsFindTheIconAndTheEntry)
     const testing_x::XConnection& x = session.X();
 
     EXPECT_EQ(Readable(x.Property(*window, "WM_CLASS")), Readable(kWindowClass));
+    // The program gives its icon once the window is mapped; until then the
+    // window may carry another one first (under openbox a lone 48-pixel one).
     std::vector<testing_x::WindowIcon> icons;
-    PollUntil([&] { return !(icons = x.Icons(*window)).empty(); });
+    PollUntil([&] {
+        icons = x.Icons(*window);
+        return std::any_of(icons.begin(), icons.end(), [](const auto& icon) { return icon.width == 16; });
+    });
     std::vector<int> sizes;
     for (const auto& icon : icons) {
         EXPECT_EQ(icon.width, icon.height);

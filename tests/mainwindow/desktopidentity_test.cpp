@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -125,7 +127,10 @@ TEST(DesktopIdentityTest, NamesTheInstalledEntry)
     UseDesktopIdentity();
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.virmeta.Virmeta"));
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("org.virmeta.Virmeta"));
-    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    // The icon comes once a window is on the screen.
+    QWidget window;
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }));
     QGuiApplication::setDesktopFileName(name);
     QCoreApplication::setApplicationName(application);
     QApplication::setWindowIcon(QIcon());
