@@ -1,7 +1,11 @@
 #pragma once
 
-// Ends the message loop once `window` has been painted for the first time,
-// so that a start-up can be timed from outside the process.
+// Ends the process once `window` has been painted for the first time, so
+// that a start-up can be timed from outside the process. It ends at once,
+// before whatever the program does after its first frame (the program's
+// icon), which is no part of the start-up.
+
+#include <cstdlib>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -18,8 +22,8 @@ protected:
     {
         if (event->type() == QEvent::Paint && !painted_) {
             painted_ = true;
-            // Quit after the paint has finished and reached the backing store.
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // After the paint has finished and reached the backing store.
+            QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
         }
         return QObject::eventFilter(watched, event);
     }
