@@ -4,8 +4,8 @@
 #  - exec to the first map of the window on a real X server (an Xvfb of its
 #    own, no window manager), the two programs alternated run by run in one
 #    run of firstmap_bench, with each run's ratio and the peak memory;
-#  - exec to the first paint under the offscreen platform (hyperfine), and
-#    the median peak resident memory of 5 runs.
+#  - exec to the first paint under the offscreen platform, both programs in
+#    one hyperfine run, and the median peak resident memory of 5 runs.
 # Usage: bench/startup/measure.sh [build folder] [runs]
 set -euo pipefail
 build=${1:-build}
@@ -29,14 +29,11 @@ env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$scratch/runtime" \
   "$bin/firstmap_bench" "$runs" "$bin/virmeta" "$bin/minimal_firstpaint"
 
 echo
-echo "Exec to first paint, offscreen:"
+echo "Exec to first paint, offscreen, in one hyperfine run:"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch/runtime"
+hyperfine -N --style basic --warmup 5 --runs "$runs" "$bin/virmeta_firstpaint" "$bin/minimal_firstpaint" |
+  grep -E "Benchmark|Time|times faster"
 for program in virmeta_firstpaint minimal_firstpaint; do
-  binary="$bin/$program"
-  csv="$scratch/$program.csv"
-  hyperfine --style none --warmup 5 --runs "$runs" --export-csv "$csv" "$binary" >/dev/null
-  seconds=$(awk -F, 'NR == 2 { print $4 }' "$csv")  # command,mean,stddev,median,...
-  rss=$(for _ in 1 2 3 4 5; do /usr/bin/time -f %M "$binary" 2>&1 >/dev/null | tail -n 1; done | median)
-  printf '%-20s median %6.1f ms   peak RSS %6.1f MiB\n' "$program" \
-    "$(awk -v s="$seconds" 'BEGIN { print s * 1000 }')" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
+  rss=$(for _ in 1 2 3 4 5; do /usr/bin/time -f %M "$bin/$program" 2>&1 >/dev/null | tail -n 1; done | median)
+  printf '%-20s peak RSS %6.1f MiB\n' "$program" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
 done
