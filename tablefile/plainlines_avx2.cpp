@@ -1,5 +1,5 @@
 // The plain line skipper on 32-byte vectors. This file alone is compiled for
-// AVX2 and BMI1; it runs only where the CPU has them (see rtl/scanpath.h).
+// AVX2 and BMI1; it runs only where the CPU has them (see tablefile/scanpath.h).
 
 #include "tablefile/plainlines.h"
 

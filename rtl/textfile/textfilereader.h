@@ -17,7 +17,7 @@
 // lines at once.
 //
 // Like the platform's text files, operations don't throw: each failure
-// records a code (see rtl/ioerror.h) that IOResult() hands back and clears.
+// records a code (see rtl/base/ioerror.h) that IOResult() hands back and clears.
 // A later failure replaces an earlier one.
 
 #include <bit>
