@@ -30,8 +30,9 @@ rtl::FileOutcome LoadTable(std::unique_ptr<tfunction>& table)
     LoadOptions options;
     options.progress = &progress;
     LoadOutcome outcome;
-    const ui::ReadEnd end = ui::RunModalRead(*Form1, QStringLiteral("Загрузка…"), progress,
-                                             [&] { outcome = LoadTableFile(path, *loaded, options); });
+    const ui::ReadEnd end =
+        ui::RunModalRead(*Form1, QStringLiteral("Загрузка…"), Form1->OpenDialog1->FileName(), progress,
+                         [&] { outcome = LoadTableFile(path, *loaded, options); });
     // Only the dialog asks the reading to stop, and then the read did not
     // run to its own end: a Stopped outcome never gets past here.
     if (end != ui::ReadEnd::Ran) {

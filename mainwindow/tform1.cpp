@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QGuiApplication>
+#include <QString>
 #include <QPushButton>
 #include <QScreen>
 
@@ -13,6 +14,7 @@
 #include "mainwindow/fileerror.h"
 #include "mainwindow/loadtable.h"
 #include "mainwindow/savetable.h"
+#include "ui/announcer.h"
 #include "ui/autosize.h"
 #include "ui/commandguard.h"
 #include "ui/designscale.h"
@@ -31,6 +33,11 @@ const QRect kOuterGeometry(312, 148, 721, 484);
 std::int32_t EditValue(const ui::TEdit& edit)
 {
     return rtl::StrToInt(edit.text().toStdString());
+}
+
+QString Text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
 }
 
 int ScreenPixelsPerInch(const QWidget& window)
@@ -81,6 +88,7 @@ TForm1::TForm1(int pixelsPerInch, QWidget* parent)
     Label4 = layout_->Label4;
     Edit3 = layout_->Edit3;
     Label5 = layout_->Label5;
+    announcer_ = new ui::Announcer(*this);
 
     UseButtonFaceBackground();
     ui::ApplyDesignResolution(*this, *centralWidget(), resolution);
@@ -135,10 +143,14 @@ void TForm1::Button2Click(QObject* /*Sender*/)
     const std::int32_t r = EditValue(*Edit3);
     const std::int32_t y = EditValue(*Edit2);
     const std::int32_t x = EditValue(*Edit1);
+    const std::int32_t before = CurrentTable->Count();
     CurrentTable->Add(x, y, r);
     PrintF(*CurrentTable);
     // The row just added, the last one, is the one the user looks for.
     ListBox1->scrollToBottom();
+    if (const std::int32_t row = CurrentTable->Count(); row != before) {
+        announcer_->Announce(QStringLiteral("Таблица №1, строка %1: %2").arg(row).arg(Text(RowText(x, y, r))));
+    }
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/)
@@ -159,12 +171,15 @@ void TForm1::Button4Click(QObject* /*Sender*/)
 {
     ListBox1->Clear();
     CurrentTable = std::make_unique<tfunction>(kTableCapacity);
+    announcer_->Announce(QStringLiteral("Таблица №1 очищена"));
 }
 
 void TForm1::Button5Click(QObject* /*Sender*/)
 {
     CurrentTable->CopyOut(*Form1->ListBox2);
+    const std::int32_t handedOver = CurrentTable->Count();
     CurrentTable = std::make_unique<tfunction>(kTableCapacity);
+    announcer_->Announce(QStringLiteral("Таблица №2, добавлено строк: %1").arg(handedOver));
 }
 
 void TForm1::N2Click(QObject* Sender)
@@ -186,6 +201,7 @@ void TForm1::ListFromFirstRow()
 {
     PrintF(*CurrentTable);
     ListBox1->scrollToTop();
+    announcer_->Announce(QStringLiteral("Таблица №1, строк: %1").arg(CurrentTable->Count()));
 }
 
 void TForm1::Wire(QPushButton* button, Handler handler)

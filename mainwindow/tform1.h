@@ -15,7 +15,8 @@
 // LoadTable return how they ended; the handler turns a failure into the
 // input/output error (mainwindow/fileerror.h). Every handler runs through the
 // window layer's command guard, so whatever a command throws ends in the
-// error box and the window carries on.
+// error box and the window carries on. A screen reader hears what Add,
+// Clear, hand-over and Load did to the lists, wherever the focus is.
 
 #include <memory>
 
@@ -34,6 +35,7 @@ class TForm1;
 }
 
 namespace ui {
+class Announcer;
 class TEdit;
 class TListBox;
 class TOpenDialog;
@@ -109,6 +111,8 @@ private:
     void Wire(QAction* item, Handler handler);
 
     std::unique_ptr<Ui::TForm1> layout_;
+    // What a command did to the lists, for screen readers.
+    ui::Announcer* announcer_;
 };
 
 // The main window, set at start-up.

@@ -2,8 +2,11 @@
 
 #include <new>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
 #include <QPaintEvent>
 #include <QString>
 #include <QStyleOptionFocusRect>
@@ -56,11 +59,33 @@ void TListBox::Add(const std::string& text)
     } catch (const std::bad_alloc&) {
         RefuseLine();
     }
+    TellItem(count() - 1, QAccessible::ObjectCreated);
 }
 
 void TListBox::Clear()
 {
+    // Told while the items still exist: a removed item can no longer be
+    // named.
+    for (int row = count() - 1; row >= 0; --row) {
+        TellItem(row, QAccessible::ObjectDestroyed);
+    }
     clear();
+}
+
+// Qt's list tells screen readers of no item added or removed (its model
+// change stops short of AT-SPI): the item's creation or destruction is
+// what they hear as the list's children changing.
+void TListBox::TellItem(int row, QAccessible::Event change)
+{
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* item = list != nullptr ? list->child(row) : nullptr;
+    if (item != nullptr) {
+        QAccessibleEvent event(item, change);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TListBox::paintEvent(QPaintEvent* event)
@@ -81,6 +106,15 @@ void TListBox::paintEvent(QPaintEvent* event)
 
 void TListBox::focusInEvent(QFocusEvent* event)
 {
+    // Back where it was, before Qt picks the first item for a list without
+    // a current one, and without scrolling to it: the list looks as before.
+    if (currentAside_.isValid()) {
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(currentAside_, QItemSelectionModel::NoUpdate);
+        setAutoScroll(scrolls);
+    }
+    currentAside_ = QPersistentModelIndex();
     QListWidget::focusInEvent(event);
     viewport()->update();
 }
@@ -88,6 +122,12 @@ void TListBox::focusInEvent(QFocusEvent* event)
 void TListBox::focusOutEvent(QFocusEvent* event)
 {
     QListWidget::focusOutEvent(event);
+    // An unfocused list draws no focus frame on its current item, so
+    // putting it aside changes nothing on the screen; the selection stays.
+    currentAside_ = currentIndex();
+    if (currentAside_.isValid()) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
     viewport()->update();
 }
 

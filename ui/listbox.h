@@ -3,7 +3,10 @@
 #include <limits>
 #include <string>
 
+#include <QAccessible>
+
 #include <QListWidget>
+#include <QPersistentModelIndex>
 
 #include "rtl/base/stringlist.h"
 
@@ -17,6 +20,11 @@ namespace ui {
 // the list is cut with an ellipsis, so only the vertical scroll bar ever
 // shows. A list that has the focus shows it even when it is empty. Code below
 // the window appends to it through rtl::StringList.
+//
+// Screen readers are told of every item appended or removed. Only a list
+// that has the focus has a current item for them: Qt reports the current
+// item as focused whether the list has the focus or not, so the list keeps
+// it aside while it has none and takes it back with the focus.
 class TListBox final : public QListWidget, public rtl::StringList {
     Q_OBJECT
 
@@ -40,6 +48,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void TellItem(int row, QAccessible::Event change);
+
+    QPersistentModelIndex currentAside_;
     int itemLimit_ = std::numeric_limits<int>::max();
 };
 

@@ -29,8 +29,9 @@ constexpr int kProgressIntervalMs = 50;
 // One modal read: the gate, the dialog once due, the reading thread.
 class ModalRead final {
 public:
-    ModalRead(QWidget& window, const QString& label, rtl::ReadProgress& progress)
-        : window_(window), label_(label), progress_(progress), gate_(window, [this] { CloseRequested(); })
+    ModalRead(QWidget& window, const QString& label, const QString& fileName, rtl::ReadProgress& progress)
+        : window_(window), label_(label), fileName_(fileName), progress_(progress),
+          gate_(window, [this] { CloseRequested(); })
     {
         QObject::connect(&follow_, &QTimer::timeout, [this] { ShowBytes(); });
         due_.setSingleShot(true);
@@ -77,7 +78,7 @@ private:
         if (progress_.StopRequested()) {
             return;
         }
-        dialog_ = std::make_unique<TProgressDialog>(window_, label_);
+        dialog_ = std::make_unique<TProgressDialog>(window_, label_, fileName_);
         QObject::connect(dialog_.get(), &QProgressDialog::canceled, [this] { Cancelled(); });
         gate_.Admit(*dialog_);
         dialog_->show();
@@ -121,6 +122,7 @@ private:
 
     QWidget& window_;
     const QString& label_;
+    const QString& fileName_;
     rtl::ReadProgress& progress_;
     ReadEnd end_ = ReadEnd::Ran;
     const CommandHold hold_;
@@ -136,10 +138,10 @@ private:
 
 }  // namespace
 
-ReadEnd RunModalRead(QWidget& window, const QString& label, rtl::ReadProgress& progress,
+ReadEnd RunModalRead(QWidget& window, const QString& label, const QString& fileName, rtl::ReadProgress& progress,
                      const std::function<void()>& read)
 {
-    ModalRead modal(window, label, progress);
+    ModalRead modal(window, label, fileName, progress);
     return modal.Run(read);
 }
 

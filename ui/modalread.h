@@ -29,13 +29,14 @@ enum class ReadEnd {
 };
 
 // Runs `read` on another thread and returns once it has returned. `read`
-// shares `progress` with this side: it tells the bytes read and the file's
-// size, which the dialog over `window` shows under `label`, and its stop,
+// shares `progress` with this side: it tells the bytes read and the size of
+// the file `fileName`, which the dialog over `window` shows under `label`,
+// and its stop,
 // which the dialog's Cancel asks for. Once a stop has been asked for, the
 // answer is Cancelled or WindowClosed however the read ended: the user no
 // longer wants what it read, nor its failure. Otherwise what `read` throws
 // is thrown here.
-ReadEnd RunModalRead(QWidget& window, const QString& label, rtl::ReadProgress& progress,
+ReadEnd RunModalRead(QWidget& window, const QString& label, const QString& fileName, rtl::ReadProgress& progress,
                      const std::function<void()>& read);
 
 }  // namespace ui

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QString>
 #include <QWidget>
 
@@ -9,11 +12,19 @@
 
 namespace ui {
 
-TProgressDialog::TProgressDialog(QWidget& owner, const QString& label) : QProgressDialog(&owner)
+TProgressDialog::TProgressDialog(QWidget& owner, const QString& label, const QString& fileName)
+    : QProgressDialog(&owner)
 {
     setObjectName(QStringLiteral("ProgressDialog"));
     setWindowTitle(ApplicationTitle());
+    // The title names the program, which tells a screen reader nothing.
+    setAccessibleName(label);
+    setAccessibleDescription(QFileInfo(fileName).fileName());
     setLabelText(label);
+    // Qt's own label and bar, as Qt lays them out: the label names the bar.
+    auto* bar = findChild<QProgressBar*>(QString(), Qt::FindDirectChildrenOnly);
+    bar->setAccessibleName(label);
+    findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)->setBuddy(bar);
     setCancelButtonText(QStringLiteral("Отмена"));
     setRange(0, kSteps);
     // The end of the read closes the dialog, not a full bar.

@@ -48,7 +48,7 @@ protected:
 
     ui::ReadEnd Run(const std::function<void()>& read)
     {
-        return ui::RunModalRead(*window, QStringLiteral("Загрузка…"), progress, read);
+        return ui::RunModalRead(*window, QStringLiteral("Загрузка…"), QStringLiteral("/tmp/таблица.txt"), progress, read);
     }
 
     QProgressDialog* Dialog() const { return window->findChild<QProgressDialog*>(); }

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,7 +28,7 @@ protected:
         owner = std::make_unique<QWidget>();
         owner->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
-        dialog = new ui::TProgressDialog(*owner, QStringLiteral("Загрузка…"));
+        dialog = new ui::TProgressDialog(*owner, QStringLiteral("Загрузка…"), QStringLiteral("/home/user/большой файл.txt"));
     }
 
     void TearDown() override
@@ -79,12 +82,50 @@ constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
 INSTANTIATE_TEST_SUITE_P(
     Shares, ProgressDialogBytesTest,
-    testing::Values(BytesCase{"Nothing", 0, 1000, 0}, BytesCase{"Quarter", 256, 1024, 250},
-                    BytesCase{"RoundedDown", 2, 3, 666}, BytesCase{"All", 1024, 1024, 1000},
-                    BytesCase{"FileGrewWhileRead", 1500, 1000, 1000},
-                    BytesCase{"PastFourGiB", 3 * kGiB, 4 * kGiB, 750},
+    testing::Values(BytesCase{"Nothing", 0, 1000, 0}, BytesCase{"Quarter", 256, 1024, 25},
+                    BytesCase{"RoundedDown", 2, 3, 66}, BytesCase{"All", 1024, 1024, 100},
+                    BytesCase{"FileGrewWhileRead", 1500, 1000, 100},
+                    BytesCase{"PastFourGiB", 3 * kGiB, 4 * kGiB, 75},
                     BytesCase{"SizeNotKnownYet", 5, 0, 0}),
     [](const testing::TestParamInfo<BytesCase>& info) { return info.param.name; });
+
+TEST_F(ProgressDialogTest, ScreenReadersKnowItByWhatItDoesAndTheBarByItsText)
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dialog);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Загрузка…"));
+    EXPECT_EQ(window->text(QAccessible::Description), QStringLiteral("большой файл.txt"));
+    EXPECT_EQ(dialog->windowTitle(), ui::ApplicationTitle()) << "the title a sighted user sees changed";
+
+    auto* bar = dialog->findChild<QProgressBar*>();
+    auto* label = dialog->findChild<QLabel*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(label, nullptr);
+    QAccessibleInterface* barInterface = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(barInterface, nullptr);
+    EXPECT_EQ(barInterface->text(QAccessible::Name), QStringLiteral("Загрузка…"));
+    // Qt's Label relation: the returned object labels the bar (AT-SPI's
+    // labelled-by).
+    const auto labelledBy = barInterface->relations(QAccessible::Label);
+    ASSERT_EQ(labelledBy.size(), 1);
+    EXPECT_EQ(labelledBy.front().first->object(), label);
+}
+
+TEST_F(ProgressDialogTest, TheBarMovesInWholePercentsHoweverOftenItIsTold)
+{
+    dialog->show();
+    auto* bar = dialog->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    QSignalSpy moves(bar, &QProgressBar::valueChanged);
+    constexpr std::uint64_t kTotal = 10 * kGiB;
+    for (std::uint64_t done = 0; done <= kTotal; done += kTotal / 5000) {
+        dialog->ShowBytes(done, kTotal);
+    }
+    dialog->ShowBytes(kTotal, kTotal);
+    EXPECT_EQ(dialog->value(), 100);
+    // From the empty bar to 0, then one move a percent.
+    EXPECT_LE(moves.count(), 101) << "each move is a value change a screen reader may announce";
+}
 
 TEST_F(ProgressDialogTest, BytesBeforeItShowsNeitherShowItNorMoveTheBar)
 {
