@@ -6,7 +6,6 @@
 #include <QAccessibleInterface>
 #include <QFocusEvent>
 #include <QFontMetrics>
-#include <QItemSelectionModel>
 #include <QPaintEvent>
 #include <QString>
 #include <QStyleOptionFocusRect>
@@ -14,6 +13,7 @@
 #include <QStylePainter>
 
 #include "rtl/base/exception.h"
+#include "ui/listaccessible.h"
 
 namespace ui {
 
@@ -41,6 +41,11 @@ public:
 
 TListBox::TListBox(QWidget* parent) : QListWidget(parent)
 {
+    static const bool viewInstalled = [] {
+        QAccessible::installFactory(&ListBoxAccessible);
+        return true;
+    }();
+    static_cast<void>(viewInstalled);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     setUniformItemSizes(true);
@@ -70,6 +75,7 @@ void TListBox::Clear()
         TellItem(row, QAccessible::ObjectDestroyed);
     }
     clear();
+    ForgetListRows(*this);
 }
 
 // Qt's list tells screen readers of no item added or removed (its model
@@ -106,15 +112,6 @@ void TListBox::paintEvent(QPaintEvent* event)
 
 void TListBox::focusInEvent(QFocusEvent* event)
 {
-    // Back where it was, before Qt picks the first item for a list without
-    // a current one, and without scrolling to it: the list looks as before.
-    if (currentAside_.isValid()) {
-        const bool scrolls = hasAutoScroll();
-        setAutoScroll(false);
-        selectionModel()->setCurrentIndex(currentAside_, QItemSelectionModel::NoUpdate);
-        setAutoScroll(scrolls);
-    }
-    currentAside_ = QPersistentModelIndex();
     QListWidget::focusInEvent(event);
     viewport()->update();
 }
@@ -122,12 +119,6 @@ void TListBox::focusInEvent(QFocusEvent* event)
 void TListBox::focusOutEvent(QFocusEvent* event)
 {
     QListWidget::focusOutEvent(event);
-    // An unfocused list draws no focus frame on its current item, so
-    // putting it aside changes nothing on the screen; the selection stays.
-    currentAside_ = currentIndex();
-    if (currentAside_.isValid()) {
-        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    }
     viewport()->update();
 }
 

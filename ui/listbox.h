@@ -6,7 +6,6 @@
 #include <QAccessible>
 
 #include <QListWidget>
-#include <QPersistentModelIndex>
 
 #include "rtl/base/stringlist.h"
 
@@ -21,10 +20,9 @@ namespace ui {
 // shows. A list that has the focus shows it even when it is empty. Code below
 // the window appends to it through rtl::StringList.
 //
-// Screen readers are told of every item appended or removed. Only a list
-// that has the focus has a current item for them: Qt reports the current
-// item as focused whether the list has the focus or not, so the list keeps
-// it aside while it has none and takes it back with the focus.
+// Screen readers are told of every item appended or removed, see the list
+// labelled by the label whose buddy it is, and see a row focused only while
+// the list has the focus (ui/listaccessible.h).
 class TListBox final : public QListWidget, public rtl::StringList {
     Q_OBJECT
 
@@ -50,7 +48,6 @@ protected:
 private:
     void TellItem(int row, QAccessible::Event change);
 
-    QPersistentModelIndex currentAside_;
     int itemLimit_ = std::numeric_limits<int>::max();
 };
 

@@ -147,6 +147,48 @@ std::string Accessible::Name() const
     return TakeString(Quietly([this](GError** error) { return atspi_accessible_get_name(Raw(object_), error); }));
 }
 
+std::string Accessible::Description() const
+{
+    if (object_ == nullptr) {
+        return {};
+    }
+    return TakeString(
+        Quietly([this](GError** error) { return atspi_accessible_get_description(Raw(object_), error); }));
+}
+
+std::vector<Accessible> Accessible::Related(int type) const
+{
+    std::vector<Accessible> related;
+    if (object_ == nullptr) {
+        return related;
+    }
+    GArray* relations = Quietly([this](GError** error) { return atspi_accessible_get_relation_set(Raw(object_), error); });
+    if (relations == nullptr) {
+        return related;
+    }
+    for (guint i = 0; i < relations->len; ++i) {
+        AtspiRelation* relation = g_array_index(relations, AtspiRelation*, i);
+        if (atspi_relation_get_relation_type(relation) == static_cast<AtspiRelationType>(type)) {
+            for (gint j = 0; j < atspi_relation_get_n_targets(relation); ++j) {
+                related.push_back(Adopt(atspi_relation_get_target(relation, j)));
+            }
+        }
+        g_object_unref(relation);
+    }
+    g_array_free(relations, TRUE);
+    return related;
+}
+
+std::vector<Accessible> Accessible::LabelledBy() const
+{
+    return Related(ATSPI_RELATION_LABELLED_BY);
+}
+
+std::vector<Accessible> Accessible::LabelFor() const
+{
+    return Related(ATSPI_RELATION_LABEL_FOR);
+}
+
 std::string Accessible::Role() const
 {
     if (object_ == nullptr) {

@@ -30,6 +30,7 @@ public:
 
     bool IsValid() const { return object_ != nullptr; }
     std::string Name() const;
+    std::string Description() const;
     // The role's name as AT-SPI gives it: "push button", "text", "list".
     std::string Role() const;
     bool Has(State state) const;
@@ -40,6 +41,10 @@ public:
     std::string Text() const;
     // Where the caret is in that text, in characters; -1 without text.
     int Caret() const;
+    // The objects that label it (AT-SPI's labelled-by), and those it labels
+    // (label-for).
+    std::vector<Accessible> LabelledBy() const;
+    std::vector<Accessible> LabelFor() const;
     // Where it is on the screen; empty when it has no place.
     QRect Extents() const;
     // The process that offers it; -1 when unknown.
@@ -51,6 +56,8 @@ public:
     static Accessible Adopt(void* object);
 
 private:
+    std::vector<Accessible> Related(int type) const;
+
     void* object_ = nullptr;
 };
 

@@ -2,10 +2,12 @@
 // every event on the desktop's accessibility bus and prints each as one line,
 //
 //   type TAB detail1 TAB detail2 TAB pid TAB source role TAB source name TAB data
+//   TAB value
 //
 // where data is the event's any_data: a text, a number, or the role and name
-// of an object ("list item:1 - 2 - 3"). Tabs and line ends inside a field
-// are printed as spaces. "ready" comes first, once the listeners are
+// of an object ("list item:1 - 2 - 3"), and value is the source's current
+// value when it has one (a progress bar's). Tabs and line ends inside a
+// field are printed as spaces. "ready" comes first, once the listeners are
 // registered.
 //
 // AT-SPI's client reads an event's source from inside the default GLib main
@@ -60,12 +62,24 @@ std::string Data(const GValue& value)
     return {};
 }
 
+std::string Value(AtspiAccessible* object)
+{
+    AtspiValue* value = object != nullptr ? atspi_accessible_get_value_iface(object) : nullptr;
+    if (value == nullptr) {
+        return {};
+    }
+    const double current = atspi_value_get_current_value(value, nullptr);
+    g_object_unref(value);
+    return std::to_string(static_cast<long long>(current));
+}
+
 void Print(AtspiEvent* event, void* /*data*/)
 {
     const int pid = event->source != nullptr ? atspi_accessible_get_process_id(event->source, nullptr) : -1;
     const std::string line = Field(event->type) + '\t' + std::to_string(event->detail1) + '\t' +
                              std::to_string(event->detail2) + '\t' + std::to_string(pid) + '\t' +
-                             RoleAndName(event->source, '\t') + '\t' + Data(event->any_data) + '\n';
+                             RoleAndName(event->source, '\t') + '\t' + Data(event->any_data) + '\t' +
+                             Value(event->source) + '\n';
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
     g_boxed_free(ATSPI_TYPE_EVENT, event);
