@@ -17,7 +17,9 @@
 #include "rtl/base/ioerror.h"
 #include "table/tfunction.h"
 #include "tests/mainwindow/windowfixture.h"
+#include "tests/support/announcements.h"
 #include "tests/support/faultinjection.h"
+#include "ui/announcer.h"
 #include "ui/filedialog.h"
 #include "ui/opendialog.h"
 #include "ui/savedialog.h"
@@ -48,7 +50,10 @@ TEST_P(LoadTest, ReplacesTheTableWithTheFilesRowsAndListsThem)
     const QString path = Path(QStringLiteral("rows.txt"));
     WriteFile(path, "1 2 3\r\n-4 $1F 6\r\n");
     dialogs.Confirm(path);
+    testing_a11y::AnnouncementCapture told(*form->findChild<ui::Announcer*>());
     Load();
+    // A screen reader hears how many rows the list now has.
+    EXPECT_EQ(told.Take(), QStringList({QStringLiteral("Таблица №1, строк: 2")}));
     ASSERT_EQ(dialogs.Dialogs().size(), 1);
     EXPECT_EQ(dialogs.Dialogs()[0].startName, ui::PresetFileName());
     EXPECT_EQ(dialogs.Dialogs()[0].acceptMode, QFileDialog::AcceptOpen);

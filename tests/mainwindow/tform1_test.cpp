@@ -1,5 +1,6 @@
 #include "mainwindow/tform1.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,9 @@
 
 #include "table/tfunction.h"
 #include "tests/mainwindow/messageloop.h"
+#include "tests/support/announcements.h"
 #include "tests/support/listitems.h"
+#include "ui/announcer.h"
 #include "ui/application.h"
 #include "ui/designscale.h"
 #include "ui/edit.h"
@@ -250,6 +253,7 @@ TEST_F(TForm1Test, EscapeChangesNothing)
 
 TEST_F(TForm1Test, TheHundredAndFirstRowIsDropped)
 {
+    testing_a11y::AnnouncementCapture told(*form->findChild<ui::Announcer*>());
     for (int i = 1; i <= 101; ++i) {
         form->Edit1->setText(QString::number(i));
         form->Edit2->setText(QStringLiteral("0"));
@@ -260,6 +264,42 @@ TEST_F(TForm1Test, TheHundredAndFirstRowIsDropped)
     ASSERT_EQ(form->ListBox1->count(), 100);
     EXPECT_EQ(form->ListBox1->item(99)->text(), QStringLiteral("100 - 0 - 0"));
     EXPECT_TRUE(errors.Texts().isEmpty());
+    const QStringList announced = told.Take();
+    ASSERT_EQ(announced.size(), 100) << "the dropped row was announced";
+    EXPECT_EQ(announced.back(), QStringLiteral("Таблица №1, строка 100: 100 - 0 - 0"));
+}
+
+TEST_F(TForm1Test, ScreenReadersHearWhatEachCommandDidToTheLists)
+{
+    auto* announcer = form->findChild<ui::Announcer*>();
+    ASSERT_NE(announcer, nullptr);
+    testing_a11y::AnnouncementCapture told(*announcer);
+    struct StepCase {
+        const char* name;
+        std::function<void()> step;
+        QStringList announced;
+    };
+    const StepCase steps[] = {
+        {"Add", [this] { AddRow(QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")); },
+         {QStringLiteral("Таблица №1, строка 1: 5 - 6 - 7")}},
+        {"AddAsRead", [this] { AddRow(QStringLiteral("$1F"), QStringLiteral("  -7"), QStringLiteral("+0")); },
+         {QStringLiteral("Таблица №1, строка 2: 31 - -7 - 0")}},
+        {"RefusedAdd", [this] { AddRow(QStringLiteral("12a"), QStringLiteral("6"), QStringLiteral("7")); }, {}},
+        {"HandOver", [this] { QTest::mouseClick(form->Button5, Qt::LeftButton); },
+         {QStringLiteral("Таблица №2, добавлено строк: 2")}},
+        {"EmptyHandOver", [this] { QTest::mouseClick(form->Button5, Qt::LeftButton); },
+         {QStringLiteral("Таблица №2, добавлено строк: 0")}},
+        {"AddAfterHandOver", [this] { AddRow(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")); },
+         {QStringLiteral("Таблица №1, строка 1: 1 - 1 - 1")}},
+        {"Clear", [this] { QTest::mouseClick(form->Button4, Qt::LeftButton); },
+         {QStringLiteral("Таблица №1 очищена")}},
+        {"EmptySave", [this] { QTest::mouseClick(form->Button1, Qt::LeftButton); }, {}},
+    };
+    for (const StepCase& c : steps) {
+        c.step();
+        EXPECT_EQ(told.Take(), c.announced) << c.name;
+    }
+    EXPECT_EQ(errors.Texts().size(), 1);
 }
 
 // Whether row `row` (from 1) of ListBox1 lies whole between its edges.

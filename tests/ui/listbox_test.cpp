@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QImage>
 #include <QScrollBar>
@@ -153,6 +155,77 @@ TEST_F(ListBoxShownTest, AnEmptyListShowsTheFocus)
     other->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }));
     EXPECT_EQ(list->grab().toImage(), without) << "the focus frame stayed after the focus left";
+}
+
+TEST_F(ListBoxShownTest, ScreenReadersSeeItsRowsFocusedOnlyWhileTheListHasTheFocus)
+{
+    list->Add("1 - 2 - 3");
+    list->Add("4 - 5 - 6");
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->role(), QAccessible::List);
+    ASSERT_EQ(view->childCount(), 2);
+    QAccessibleInterface* rows[] = {view->child(0), view->child(1)};
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_NE(rows[row], nullptr);
+        EXPECT_EQ(rows[row]->role(), QAccessible::ListItem);
+        EXPECT_EQ(rows[row]->text(QAccessible::Name), list->item(row)->text());
+        EXPECT_EQ(rows[row]->parent(), view);
+        EXPECT_EQ(view->indexOfChild(rows[row]), row);
+    }
+    const auto focused = [&] {
+        QList<int> which;
+        for (int row = 0; row < 2; ++row) {
+            if (rows[row]->state().focused) {
+                which.append(row);
+            }
+        }
+        return which;
+    };
+
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentRow(1);
+    EXPECT_EQ(focused(), QList<int>({1}));
+    EXPECT_EQ(view->focusChild(), rows[1]);
+    EXPECT_TRUE(rows[1]->state().selected);
+
+    other->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }));
+    EXPECT_EQ(focused(), QList<int>()) << "a row of a list without the focus is focused";
+    EXPECT_EQ(view->focusChild(), nullptr);
+    EXPECT_EQ(list->currentRow(), 1) << "the user's place in the list was lost";
+    EXPECT_TRUE(rows[1]->state().selected);
+
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(focused(), QList<int>({1}));
+}
+
+TEST_F(ListBoxShownTest, ClearedRowsAreGoneForScreenReadersToo)
+{
+    Fill(3, "1 - 2 - 3");
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(view, nullptr);
+    const QAccessible::Id first = QAccessible::uniqueId(view->child(0));
+    list->Clear();
+    EXPECT_EQ(view->childCount(), 0);
+    EXPECT_EQ(view->child(0), nullptr);
+    EXPECT_EQ(QAccessible::accessibleInterface(first), nullptr) << "a row's object outlived the row";
+    list->Add("4 - 5 - 6");
+    ASSERT_EQ(view->childCount(), 1);
+    EXPECT_EQ(view->child(0)->text(QAccessible::Name), QStringLiteral("4 - 5 - 6"));
+}
+
+TEST(ListBoxTest, TheLabelWhoseBuddyItIsLabelsIt)
+{
+    QWidget window;
+    auto* heading = new QLabel(QStringLiteral("Таблица №1"), &window);
+    auto* list = new ui::TListBox(&window);
+    heading->setBuddy(list);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(view, nullptr);
+    const auto labels = view->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.front().first->object(), heading);
 }
 
 }  // namespace
