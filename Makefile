@@ -50,10 +50,12 @@ test: build-full
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Long sessions of the real program under every window manager of the
-# session tests: SOAK_SEEDS seeds, SOAK_STEPS steps each.
+# session tests: SOAK_SEEDS seeds, SOAK_STEPS steps each; first, Orca's
+# smoke run, the program used by keyboard with the screen reader speaking.
 SOAK_SEEDS ?= 10
 SOAK_STEPS ?= 300
 soak: build-full
+	scripts/orca-smoke.sh $(BUILD)
 	scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_STEPS)
 
 # The list of what `make install` put in place, DESTDIR put in front (CMake's

@@ -39,6 +39,9 @@ group_test=(
   # Cyrillic keyboard (setxkbmap), and more window managers, two of them
   # compositing managers that place windows themselves
   dbus-daemon at-spi2-core libatspi2.0-dev libxdo-dev x11-xkb-utils xfwm4 mutter icewm
+  # what a screen reader says (make soak): Orca, speaking through
+  # speech-dispatcher into a transcript
+  orca speech-dispatcher python3-pyatspi
   # the other window managers the window's place is tried under (marco
   # reads its settings' schemas from mate-settings-daemon-common, kwin
   # draws its frames with kwin-style-breeze)

@@ -10,7 +10,7 @@ set -uo pipefail
 build=${1:?usage: orca-smoke.sh <build folder>}
 program=$(realpath "$build/bin/virmeta")
 
-for tool in Xvfb dbus-daemon openbox orca speech-dispatcher xdotool gdbus; do
+for tool in Xvfb dbus-daemon openbox orca speech-dispatcher xdotool truncate; do
   if ! command -v "$tool" >/dev/null; then
     echo "orca smoke: SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
     exit 0
