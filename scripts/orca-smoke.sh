@@ -184,9 +184,9 @@ expect "[0-9]+ percent"
 keys Escape
 expect "Вирмета frame"
 
-# Last: after a load that read a file Qt takes its window for inactive
-# (though keys still reach it), and Orca follows nothing until another
-# window comes and goes.
+# Enter right after the name, while the list of matching names may still
+# be up: the window must be the active one afterwards, or Orca follows
+# nothing more.
 step "load saved.txt through the menu"
 keys alt; expect "Файл"
 keys Down; expect "Загрузить"
@@ -194,6 +194,11 @@ keys Return
 expect "File name: text"
 keys ctrl+a; type_text saved.txt; keys Return
 expect "Таблица N.*1, строк: 1"
+
+step "after the load, Orca still follows: the menu, closed with Escape"
+keys alt; expect "Файл"
+keys Escape
+expect "X text"
 
 step "end"
 echo "--- what Orca said:"

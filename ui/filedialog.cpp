@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -71,6 +72,28 @@ void FitColumnsOnceListed(QFileDialog& dialog)
                                    });
 }
 
+// A popup of the dialog (the name box's completer, a menu) is a window of
+// its own: it stays up when the dialog hides and keeps every click and key
+// of the program to itself. While one is up, Qt also makes no window active
+// when the desktop hands the focus back to the owner, so that no window
+// took keys afterwards. The dialog hides itself as it finishes, so its
+// popups go with that hiding. It is modal: any popup open then is its own.
+class PopupsGoOnHide final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched == parent()) {
+            while (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+            }
+            QToolTip::hideText();
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 QString PresetFileName()
@@ -101,19 +124,12 @@ std::unique_ptr<QFileDialog, TFileDialog::TakeDown> TFileDialog::MakeDialog() co
     }
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->installEventFilter(new PopupsGoOnHide(dialog.get()));
     return dialog;
 }
 
 void TFileDialog::TakeDown::operator()(QFileDialog* dialog) const
 {
-    // A popup of the dialog (the name box's completer, a menu) is a window of
-    // its own: it stays up when the dialog hides and keeps every click and
-    // key of the program to itself. The dialog was modal, so any popup open
-    // now is one of its own.
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-    }
-    QToolTip::hideText();
     dialog->hide();
     // Stopping the dialog's folder watcher blocks for some 25 ms in the
     // kernel. The hidden dialog goes a little later, when a short load has

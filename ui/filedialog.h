@@ -42,7 +42,7 @@ protected:
     TFileDialog(QWidget* owner, Purpose purpose);
 
 private:
-    // Hides a finished dialog with its popups and has the event loop
+    // Hides a finished dialog (its popups go with it) and has the event loop
     // destroy it.
     struct TakeDown {
         void operator()(QFileDialog* dialog) const;
