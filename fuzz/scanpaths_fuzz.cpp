@@ -2,7 +2,10 @@
 // on the same bytes, buffer size and table capacity: the same outcome, code,
 // stopping point and rows. The first byte picks the buffer size, the second
 // the capacity; small capacities put most records past the rows kept, where
-// the vector paths pass plain lines.
+// the vector paths pass plain lines. A second byte from 224 to 239 reads
+// the rest as words of a line (numbers at and around the 32-bit limits,
+// signs, blanks, line ends) instead of bytes, so that long runs of plain and
+// nearly plain lines come up at every offset.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +35,20 @@ Reading Read(std::string_view bytes, std::int32_t capacity, const LoadOptions& o
     return reading;
 }
 
+// The words a byte picks in the words form, by its low five bits.
+constexpr std::string_view kWords[32] = {
+    "0", "1", "7", "-", "+", " ", "  ", "\t", "\r\n", "\n", "\r", "2147483647", "2147483648", "-2147483648",
+    "-2147483649", "1999999999", "2147483639", "2147483650", "9999999999", "0000000001", "00000000001",
+    "10000000000", "123456789", "-123456789", "+2147483647", "\x1a", "x", "$1F", "1 2 3\r\n", "-1 -22 -333\r\n",
+    std::string_view("\0", 1), "9"};
+
+std::string Words(std::string_view picks)
+{
+    std::string text;
+    for (const char pick : picks) text += kWords[static_cast<unsigned char>(pick) & 31];
+    return text;
+}
+
 std::string Describe(const Reading& r)
 {
     return "end " + std::to_string(static_cast<int>(r.outcome.end)) + " code " + std::to_string(r.outcome.code) +
@@ -48,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.bufferSize = (data[0] & 0x80) != 0 ? rtl::TextFileReader::kDefaultBufferSize
                                                : rtl::TextFileReader::kMinBufferSize + (data[0] & 0x7F);
     const std::int32_t capacity = data[1] < 240 ? data[1] % 4 : 100;
-    const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+    const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+    const std::string words = data[1] >= 224 && data[1] < 240 ? Words(input) : std::string();
+    const std::string_view bytes = words.empty() ? input : std::string_view(words);
 
     options.path = tablefile::ScanPath::Scalar;
     const Reading want = Read(bytes, capacity, options);

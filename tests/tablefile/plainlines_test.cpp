@@ -36,6 +36,12 @@ const PlainCase kPlainCases[] = {
     {"TenDigitLimits", "2147483647 -2147483648 +2147483647\n", kAll},
     {"TenDigitsWithLeadingZeros", "0000000001 -0999999999 0\n", kAll},
     {"LongLine", "1" + std::string(100, ' ') + "2" + std::string(100, ' ') + "3\n", kAll},
+    {"TenDigitsJustInRange", "2147483639 -2147483640 1999999999\r\n-2147483647 2147483646 +2100000000\r\n", kAll},
+    {"ManyNumbersOverSeveralSteps", [] {
+         std::string line;
+         for (int i = 0; i < 40; ++i) line += std::to_string(-2147483000 + i * 7) + "\t";
+         return line + "\r\n";
+     }(), kAll},
     {"StopsBeforeTheFirstOtherLine", "1 2 3\n4 5 $6\n7 8 9\n", 6},
     {"NoLineEnd", "1 2 3", 0},
     {"TwoNumbers", "1 2\n3 4 5\n", 0},
@@ -50,6 +56,14 @@ const PlainCase kPlainCases[] = {
     {"OnePastMin", "0 0 -2147483649\n", 0},
     {"ElevenDigitsPastMax", "21474836470 1 1\n", 0},
     {"TokenOf33Digits", std::string(33, '0') + " 1 1\n", 0},
+    {"TenDigitsAboveInTheLastPlace", "1 2 2147483650\n", 0},
+    {"TenDigitsAboveInTheMiddle", "1 2147483700 2\n", 0},
+    {"TenDigitsAboveInTheSecondPlace", "2200000000 1 2\n", 0},
+    {"ElevenDigitsFromOne", "10000000000 1 1\n", 0},
+    {"ElevenDigitsAfterSign", "1 -10000000000 1\n", 0},
+    {"TwoNumbersOnALongLine", "1" + std::string(100, ' ') + "2" + std::string(100, ' ') + "\n3 4 5\n", 0},
+    {"ShortLinesInARow", "1\n2\n3\n", 0},
+    {"TwoSigns", "1 2 +-3\n", 0},
     {"LoneSign", "1 2 3 -\n", 0},
     {"SignAfterDigits", "1 2 3-\n", 0},
     {"ByteAbove7E", "1 2 3\xa0\n", 0},
