@@ -11,6 +11,8 @@
 namespace tablefile::plainlines {
 namespace {
 
+// The comparisons are signed: bytes above 0x7F are below every bound, so
+// they are neither tokens nor digits here, and Odd counts them on their own.
 struct Sse2 {
     struct Lanes {
         std::uint64_t token, digit, lineEnd, aboveOne;  // 16-bit masks
@@ -21,8 +23,6 @@ struct Sse2 {
 
     static __m128i Odd(__m128i bytes, __m128i token, __m128i digit) noexcept
     {
-        // Signed comparisons: bytes above 0x7F are below every bound, so
-        // they are neither tokens nor digits here, but odd.
         const __m128i sign = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('+')),
                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
         return _mm_or_si128(
