@@ -10,7 +10,7 @@ set -uo pipefail
 build=${1:?usage: orca-smoke.sh <build folder>}
 program=$(realpath "$build/bin/virmeta")
 
-for tool in Xvfb dbus-daemon openbox orca speech-dispatcher xdotool truncate; do
+for tool in Xvfb dbus-daemon openbox orca speech-dispatcher xdotool xprop truncate; do
   if ! command -v "$tool" >/dev/null; then
     echo "orca smoke: SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
     exit 0
@@ -79,6 +79,8 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$scratch/bus")
 
 openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start"
 
 speech-dispatcher -s -t 0 -C "$scratch/speech" -c unix_socket -S "$scratch/runtime/speechd.sock" \
   >"$scratch/speechd.log" 2>&1 &

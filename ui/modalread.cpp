@@ -21,8 +21,6 @@ namespace ui {
 
 namespace {
 
-// A read that lasts this long shows its progress dialog.
-constexpr int kProgressDelayMs = 500;
 // How often the bar follows the read.
 constexpr int kProgressIntervalMs = 50;
 

@@ -22,6 +22,9 @@ class ReadProgress;
 
 namespace ui {
 
+// A read that lasts this long shows its progress dialog.
+inline constexpr int kProgressDelayMs = 500;
+
 enum class ReadEnd {
     Ran,            // the read ran to its own end; nobody asked it to stop
     Cancelled,      // Cancel, Escape or the dialog's close box

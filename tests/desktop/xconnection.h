@@ -109,14 +109,6 @@ public:
         return found;
     }
 
-    // The window that has the keyboard focus.
-    xcb_window_t InputFocus() const
-    {
-        const auto reply = Owned(
-            xcb_get_input_focus_reply(connection_.get(), xcb_get_input_focus(connection_.get()), nullptr));
-        return reply != nullptr ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
-    }
-
     bool HasWindowManager() const { return !Numbers(root_, "_NET_SUPPORTING_WM_CHECK").empty(); }
 
     // The window's own area on the screen.

@@ -26,6 +26,9 @@
 namespace testing_x {
 
 inline constexpr int kTimeoutMs = 20000;
+// How long a case waits for the program to answer an input: generous, for
+// the sanitizer builds; a program that works answers within milliseconds.
+inline constexpr int kAnswerTimeoutMs = 15000;
 
 // Polls `done` until it holds or `timeoutMs` has passed.
 template <typename Condition>
@@ -106,7 +109,7 @@ public:
         if (!StartSessionBus()) {
             return false;
         }
-        QProcess& manager = Launch(wm.program, wm.arguments, UserEnvironment(Path(QStringLiteral("wm"))));
+        QProcess& manager = Launch(wm.program, wm.arguments, UserEnvironment(WindowManagerHome()));
         if (!PollUntil([&] { return x_->HasWindowManager() || manager.state() == QProcess::NotRunning; }) ||
             !x_->HasWindowManager()) {
             return Fail(wm.program.toStdString() + " did not take over the display: " +
@@ -129,7 +132,7 @@ public:
     bool SetResources(const QByteArray& resources)
     {
         QProcess xrdb;
-        xrdb.setProcessEnvironment(UserEnvironment(Path(QStringLiteral("wm"))));
+        xrdb.setProcessEnvironment(UserEnvironment(WindowManagerHome()));
         xrdb.start(QStringLiteral("xrdb"), {QStringLiteral("-merge")});
         if (!xrdb.waitForStarted(kTimeoutMs)) {
             return Fail("xrdb did not start");
@@ -170,7 +173,7 @@ public:
         std::optional<xcb_window_t> found;
         PollUntil([&] {
             found = x_->WindowOf(program.processId(), title);
-            return found && !x_->Numbers(*found, "_NET_FRAME_EXTENTS").empty();
+            return found && x_->FrameExtents(*found).has_value();
         });
         if (!found) {
             Fail("no window \"" + title.toStdString() + "\" of the program appeared");
@@ -215,7 +218,7 @@ private:
         QProcess& bus = Launch(QStringLiteral("dbus-daemon"),
                                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                                 QStringLiteral("--print-address=1"), QStringLiteral("--address=") + address},
-                               UserEnvironment(Path(QStringLiteral("wm"))));
+                               UserEnvironment(WindowManagerHome()));
         if (!PollUntil([&bus] { return bus.canReadLine() || bus.state() == QProcess::NotRunning; }) ||
             !bus.canReadLine()) {
             return Fail("the session bus did not start: " + bus.readAllStandardError().toStdString());

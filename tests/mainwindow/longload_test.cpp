@@ -28,6 +28,7 @@
 #include "tests/mainwindow/windowfixture.h"
 #include "tests/ui/script.h"
 #include "ui/application.h"
+#include "ui/modalread.h"
 #include "ui/progressdialog.h"
 
 namespace {
@@ -290,20 +291,21 @@ TEST_F(LongLoadTest, ShortLoadShowsNoDialog)
 {
     const QString path = Path(QStringLiteral("short.txt"));
     WriteFile(path, "1 2 3\r\n");
-    dialogs.Confirm(path);
+    QElapsedTimer lasted;
+    dialogs.Confirm(path, [&lasted] { lasted.start(); });
     const DialogShows shown;
     ReadHold::Release();
-    QElapsedTimer lasted;
-    lasted.start();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
+    const qint64 loadMs = lasted.isValid() ? lasted.elapsed() : 0;
 
-    // The dialog comes once a load has lasted half a second; on a machine
-    // busy enough to stretch even this load that long, it may.
-    if (lasted.elapsed() < 500) {
-        EXPECT_EQ(shown.shows, 0);
-    }
     ExpectNoDialogLeft();
     EXPECT_EQ(Items(*form->ListBox1), QStringList{QStringLiteral("1 - 2 - 3")});
+    // The dialog comes once a load has lasted its delay; on a machine busy
+    // enough to stretch even this load that long, it may.
+    if (loadMs >= ui::kProgressDelayMs) {
+        GTEST_SKIP() << "the load lasted " << loadMs << " ms, past the dialog's delay";
+    }
+    EXPECT_EQ(shown.shows, 0);
 }
 
 }  // namespace

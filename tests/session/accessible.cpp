@@ -53,14 +53,8 @@ AtspiStateType StateType(State state)
         return ATSPI_STATE_FOCUSED;
     case State::Showing:
         return ATSPI_STATE_SHOWING;
-    case State::Visible:
-        return ATSPI_STATE_VISIBLE;
     case State::Active:
         return ATSPI_STATE_ACTIVE;
-    case State::Enabled:
-        return ATSPI_STATE_ENABLED;
-    case State::Selected:
-        return ATSPI_STATE_SELECTED;
     }
     return ATSPI_STATE_INVALID;
 }
@@ -84,20 +78,6 @@ bool AnnounceScreenReader()
     }
     g_variant_unref(reply);
     return true;
-}
-
-void Collect(const Accessible& object, const std::function<bool(const Accessible&)>& match, int depth,
-             std::vector<Accessible>& found)
-{
-    if (match(object)) {
-        found.push_back(object);
-    }
-    if (depth <= 0) {
-        return;
-    }
-    for (const Accessible& child : object.Children()) {
-        Collect(child, match, depth - 1, found);
-    }
 }
 
 }  // namespace
@@ -324,16 +304,6 @@ Accessible ApplicationOf(long long pid)
         }
     }
     return {};
-}
-
-std::vector<Accessible> FindAll(const Accessible& root, const std::function<bool(const Accessible&)>& match,
-                                int maxDepth)
-{
-    std::vector<Accessible> found;
-    if (root.IsValid()) {
-        Collect(root, match, maxDepth, found);
-    }
-    return found;
 }
 
 Accessible FindFirst(const Accessible& root, const std::function<bool(const Accessible&)>& match, int maxDepth)

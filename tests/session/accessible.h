@@ -15,7 +15,7 @@
 namespace testing_a11y {
 
 // The states of an object that the session reads.
-enum class State { Focused, Showing, Visible, Active, Enabled, Selected };
+enum class State { Focused, Showing, Active };
 
 // One object of a program's accessibility tree: a window, a control, an
 // item. An invalid one stands for an object that was not found or is gone.
@@ -83,11 +83,8 @@ private:
 // The application of process `pid`, once it has joined the bus.
 Accessible ApplicationOf(long long pid);
 
-// The objects under `root` (itself included) for which `match` holds,
-// depth first, at most `maxDepth` levels down.
-std::vector<Accessible> FindAll(const Accessible& root, const std::function<bool(const Accessible&)>& match,
-                                int maxDepth = 16);
-// The first such object, or an invalid one.
+// The first object under `root` (itself included) for which `match` holds,
+// depth first, at most `maxDepth` levels down; or an invalid one.
 Accessible FindFirst(const Accessible& root, const std::function<bool(const Accessible&)>& match,
                      int maxDepth = 16);
 

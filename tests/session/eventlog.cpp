@@ -14,10 +14,6 @@ namespace testing_a11y {
 
 namespace {
 
-// Generous, for the sanitizer builds; a program that works answers within
-// milliseconds.
-constexpr int kWaitMs = 15000;
-
 std::optional<Event> Parse(const QByteArray& line)
 {
     const QList<QByteArray> fields = line.split('\t');
@@ -79,7 +75,7 @@ std::vector<Event> EventLog::WaitFor(long long pid, const std::function<bool(con
         unseen_.erase(unseen_.begin(), it + 1);
         return true;
     };
-    return testing_x::PollUntil(found, kWaitMs) ? seen : std::vector<Event>{};
+    return testing_x::PollUntil(found, testing_x::kAnswerTimeoutMs) ? seen : std::vector<Event>{};
 }
 
 std::vector<Event> EventLog::Drain(long long pid)

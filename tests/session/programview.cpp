@@ -1,6 +1,6 @@
 #include "tests/session/programview.h"
 
-#include <QTest>
+#include "tests/desktop/xsession.h"
 
 namespace testing_session {
 
@@ -10,8 +10,6 @@ using testing_a11y::Accessible;
 using testing_a11y::FindFirst;
 using testing_a11y::Is;
 using testing_a11y::State;
-
-constexpr int kAttachTimeoutMs = 20000;
 
 struct ControlName {
     Control control;
@@ -38,13 +36,12 @@ constexpr ControlName kControls[] = {
 
 ProgramView::ProgramView(long long pid)
 {
-    const bool found = QTest::qWaitFor(
+    const bool found = testing_x::PollUntil(
         [&] {
             application_ = testing_a11y::ApplicationOf(pid);
             frame_ = FindFirst(application_, Is("frame", "Вирмета"), 1);
             return frame_.IsValid();
-        },
-        kAttachTimeoutMs);
+        });
     if (!found) {
         return;
     }

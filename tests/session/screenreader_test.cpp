@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 
 #include "tests/desktop/windowmanager.h"
 #include "tests/desktop/xsession.h"
@@ -38,7 +37,6 @@ using testing_session::Control;
 using testing_session::NameOf;
 using testing_session::NextTabStop;
 
-constexpr int kWaitMs = 15000;
 constexpr int kMaxTabs = 10;
 
 std::string Joined(const std::vector<Event>& events)
@@ -94,7 +92,7 @@ protected:
         ASSERT_TRUE(view->IsAttached()) << "the program offers no window on the accessibility bus";
         input = std::make_unique<testing_x::XInput>(desktop.Display());
         ASSERT_TRUE(input->IsConnected());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return view->Focus() == Control::Edit1; }, kWaitMs));
+        ASSERT_TRUE(testing_x::PollUntil([this] { return view->Focus() == Control::Edit1; }, testing_x::kAnswerTimeoutMs));
         ASSERT_FALSE(log->WaitFor(pid, EventIs("focus:", "text", "X")).empty()) << "the log hears no focus";
     }
 
@@ -106,7 +104,7 @@ protected:
             ASSERT_TRUE(from) << "nothing of the window has the focus";
             const Control next = NextTabStop(*from, backwards);
             ASSERT_TRUE(input->Keys(backwards ? "shift+Tab" : "Tab"));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return view->Focus() == next; }, kWaitMs));
+            ASSERT_TRUE(testing_x::PollUntil([&] { return view->Focus() == next; }, testing_x::kAnswerTimeoutMs));
         }
         ASSERT_EQ(view->Focus(), control) << NameOf(control) << " is not reached by Tab";
     }
@@ -115,7 +113,7 @@ protected:
     {
         TabTo(edit);
         ASSERT_TRUE(input->Keys("ctrl+a") && input->Keys("BackSpace") && input->Type(text));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->Text(edit) == text; }, kWaitMs))
+        ASSERT_TRUE(testing_x::PollUntil([&] { return view->Text(edit) == text; }, testing_x::kAnswerTimeoutMs))
             << NameOf(edit) << " shows \"" << view->Text(edit) << "\"";
     }
 
@@ -147,7 +145,7 @@ protected:
     Accessible Showing(const std::string& role)
     {
         Accessible window;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = view->ShowingWindow(role)).IsValid(); }, kWaitMs))
+        EXPECT_TRUE(testing_x::PollUntil([&] { return (window = view->ShowingWindow(role)).IsValid(); }, testing_x::kAnswerTimeoutMs))
             << "no " << role << " came up";
         return window;
     }
@@ -239,8 +237,8 @@ TEST_F(ScreenReaderTest, AnErrorIsAnAlertThatTakesTheFocusAndAddsNothing)
     const Accessible alert = Showing("alert");
     EXPECT_EQ(testing_session::ProgramView::MessageOf(alert), "'12a' is not a valid integer value.");
     ASSERT_TRUE(input->Keys("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alert.Has(State::Showing); }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->Focus() == Control::Edit1; }, kWaitMs));
+    ASSERT_TRUE(testing_x::PollUntil([&] { return !alert.Has(State::Showing); }, testing_x::kAnswerTimeoutMs));
+    ASSERT_TRUE(testing_x::PollUntil([&] { return view->Focus() == Control::Edit1; }, testing_x::kAnswerTimeoutMs));
     // After the box the window is active again; nothing else is told.
     const std::vector<Event> after = log->WaitFor(pid, EventIs("window:activate", "frame", "Вирмета"));
     ASSERT_FALSE(after.empty());
@@ -262,15 +260,15 @@ TEST_F(ScreenReaderTest, ALongLoadSaysWhatItReadsAndCancelLeavesTheListsAlone)
     big.close();
 
     ASSERT_TRUE(input->Keys("alt"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->FileMenu().Has(State::Focused); }, kWaitMs));
+    ASSERT_TRUE(testing_x::PollUntil([&] { return view->FileMenu().Has(State::Focused); }, testing_x::kAnswerTimeoutMs));
     ASSERT_TRUE(input->Keys("Down"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->FileMenuItem("Загрузить").Has(State::Focused); }, kWaitMs));
+    ASSERT_TRUE(testing_x::PollUntil([&] { return view->FileMenuItem("Загрузить").Has(State::Focused); }, testing_x::kAnswerTimeoutMs));
     ASSERT_TRUE(input->Keys("Return"));
     const Accessible open = Showing("dialog");
     const Accessible nameBox = FindFirst(open, Is("text", "File name:"), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nameBox.Has(State::Focused); }, kWaitMs));
+    ASSERT_TRUE(testing_x::PollUntil([&] { return nameBox.Has(State::Focused); }, testing_x::kAnswerTimeoutMs));
     ASSERT_TRUE(input->Keys("ctrl+a") && input->Type("long.txt"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nameBox.Text() == "long.txt"; }, kWaitMs));
+    ASSERT_TRUE(testing_x::PollUntil([&] { return nameBox.Text() == "long.txt"; }, testing_x::kAnswerTimeoutMs));
     log->Drain(pid);
     ASSERT_TRUE(input->Keys("Return"));
 
@@ -303,7 +301,7 @@ TEST_F(ScreenReaderTest, ALongLoadSaysWhatItReadsAndCancelLeavesTheListsAlone)
     ASSERT_TRUE(input->Keys("Escape"));
     const std::vector<Event> cancelled = log->WaitFor(pid, EventIs("window:activate", "frame", "Вирмета"));
     ASSERT_FALSE(cancelled.empty()) << "the window did not come back" << Joined(log->Drain(pid));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.Has(State::Showing); }, kWaitMs));
+    ASSERT_TRUE(testing_x::PollUntil([&] { return !progress.Has(State::Showing); }, testing_x::kAnswerTimeoutMs));
     EXPECT_EQ(view->Items(Control::ListBox1), std::vector<std::string>{"1 - 2 - 3"});
     EXPECT_TRUE(Matching(cancelled, EventIs("object:state-changed:showing", "notification")).empty())
         << Joined(cancelled);
@@ -329,12 +327,12 @@ TEST_F(ScreenReaderTest, OnlyTheFocusedListHasAFocusedRowAndItKeepsItsPlace)
     };
     // Into the list, on to its second row.
     TabTo(Control::ListBox2, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return focusedRows() == std::vector<std::string>{"1 - 2 - 3"}; }, kWaitMs));
+    ASSERT_TRUE(testing_x::PollUntil([&] { return focusedRows() == std::vector<std::string>{"1 - 2 - 3"}; }, testing_x::kAnswerTimeoutMs));
     ASSERT_TRUE(input->Keys("Down"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return focusedRows() == std::vector<std::string>{"4 - 5 - 6"}; }, kWaitMs));
+    ASSERT_TRUE(testing_x::PollUntil([&] { return focusedRows() == std::vector<std::string>{"4 - 5 - 6"}; }, testing_x::kAnswerTimeoutMs));
     // Out of it: no row is focused any more.
     TabTo(Control::Button5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return focusedRows().empty(); }, kWaitMs))
+    ASSERT_TRUE(testing_x::PollUntil([&] { return focusedRows().empty(); }, testing_x::kAnswerTimeoutMs))
         << "a row of a list without the focus is still focused";
     // Round and back: the focus comes back to the row it left.
     log->Drain(pid);
@@ -342,7 +340,7 @@ TEST_F(ScreenReaderTest, OnlyTheFocusedListHasAFocusedRowAndItKeepsItsPlace)
     TabTo(Control::Edit1);
     TabTo(Control::Edit2);
     TabTo(Control::ListBox2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focusedRows() == std::vector<std::string>{"4 - 5 - 6"}; }, kWaitMs));
+    EXPECT_TRUE(testing_x::PollUntil([&] { return focusedRows() == std::vector<std::string>{"4 - 5 - 6"}; }, testing_x::kAnswerTimeoutMs));
     EXPECT_FALSE(log->WaitFor(pid, EventIs("focus:", "list item", "4 - 5 - 6")).empty())
         << "the row the focus came back to was not told" << Joined(log->Drain(pid));
 }

@@ -87,7 +87,7 @@ class SessionTest : public testing::TestWithParam<SessionCase> {};
 TEST_P(SessionTest, EveryStepLeavesTheWindowAsTheModelHasIt)
 {
     const SessionCase& c = GetParam();
-    if (const auto missing = testing_x::MissingDesktop(c.wm)) {
+    if (const auto missing = testing_x::MissingDesktop(c.wm, {QStringLiteral("setxkbmap")})) {
         GTEST_SKIP() << "SKIP: " << *missing;
     }
     const unsigned long long seed = FromEnvironment("VIRMETA_SESSION_SEED").value_or(c.seed);

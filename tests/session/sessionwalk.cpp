@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 
 namespace testing_session {
 
@@ -20,9 +19,6 @@ using testing_a11y::FindFirst;
 using testing_a11y::Is;
 using testing_a11y::State;
 
-// Bounds of the polling that waits for the program: generous, for the
-// sanitizer builds; a program that works answers within milliseconds.
-constexpr int kWaitMs = 15000;
 // How long a user would wait for a dialog's list of matching names.
 constexpr int kMatchesWaitMs = 3000;
 // Polls in a row that find a dragged window where it was.
@@ -32,9 +28,9 @@ constexpr int kSettledPolls = 30;
 constexpr int kDoubleClickDistance = 10;
 
 template <typename Condition>
-bool Eventually(Condition condition, int timeoutMs = kWaitMs)
+bool Eventually(Condition condition)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return testing_x::PollUntil(condition, testing_x::kAnswerTimeoutMs);
 }
 
 std::string Joined(const std::vector<std::string>& items)
@@ -324,7 +320,7 @@ AssertionResult SessionWalk::AnswerDialog(const Step& step, const std::string& h
         }
         if (!step.enterAtOnce) {
             // The list of matching names is a window of its own.
-            static_cast<void>(Eventually(
+            static_cast<void>(testing_x::PollUntil(
                 [&] { return desktop_.X().ViewableWindowsOf(pid_).size() > 2; }, kMatchesWaitMs));
         }
         if (!input_.Keys("Return")) {
