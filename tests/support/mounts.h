@@ -126,7 +126,7 @@ public:
             error_ = std::string("cannot make ") + NameOf(kind) + ": " + made.output;
             return;
         }
-        const CommandResult mounted = Run({"mount", "-t", MountType(), "-o", "loop", image_, path_}, log);
+        const CommandResult mounted = Run({"mount", "-t", NameOf(kind_), "-o", "loop", image_, path_}, log);
         if (mounted.status != 0) {
             error_ = std::string("cannot mount ") + NameOf(kind) + ": " + mounted.output;
             return;
@@ -155,16 +155,6 @@ private:
         }
         return {};
     }
-    const char* MountType() const
-    {
-        switch (kind_) {
-        case Kind::Ext4: return "ext4";
-        case Kind::Exfat: return "exfat-fuse";
-        case Kind::Ntfs: return "ntfs-3g";
-        }
-        return "";
-    }
-
     Kind kind_;
     std::string image_;
     std::string path_;

@@ -20,7 +20,6 @@
 #include <set>
 #include <string>
 
-#include "rtl/base/ioerror.h"
 #include "table/tfunction.h"
 #include "tablefile/tablereader.h"
 #include "tablefile/tablewriter.h"
@@ -55,7 +54,7 @@ std::unique_ptr<tfunction> TableOfSaver(int saver)
 }
 
 // Saves `table` to `path` in a child and hands back its pid; the child ends
-// with 0 once saved, else with the box's code less 1000 (or 255).
+// with 0 once saved, else with the box's code (250 for a code of 250 and up).
 // With `readyPipe`, the save waits for a byte there and then `delayUs`.
 // With `endPipe`, a save that ended writes there when it ended (steady
 // clock, nanoseconds), as soon as it has.

@@ -20,7 +20,6 @@
 #include "rtl/base/ioerror.h"
 #include "rtl/base/readprogress.h"
 #include "tablefile/scanpath.h"
-#include "rtl/sys/syscalls.h"
 #include "tests/support/faultinjection.h"
 #include "rtl/textfile/textfilereader.h"
 #include "rtl/textfile/textfilewriter.h"
@@ -230,41 +229,34 @@ INSTANTIATE_TEST_SUITE_P(Bytes, TableTextTest,
 
 class TableFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        table = std::make_unique<tfunction>(kTableCapacity);
-        table->Add(5, 6, 7);
-        old = table.get();
-    }
+    void SetUp() override { table.Add(5, 6, 7); }
     void TearDown() override { rtl::sys::ClearFailures(); }
 
     // The load failed to open and left the table with its one row.
     void ExpectNotOpened(const LoadOutcome& outcome)
     {
         EXPECT_EQ(outcome.end, LoadEnd::NotOpened);
-        EXPECT_EQ(table.get(), old);
-        EXPECT_EQ(RowsOf(*table), (Rows{{5, 6, 7}}));
+        EXPECT_EQ(RowsOf(table), (Rows{{5, 6, 7}}));
     }
 
     TempFolder folder;
-    std::unique_ptr<tfunction> table;
-    const tfunction* old = nullptr;
+    tfunction table{kTableCapacity};
 };
 
 TEST_F(TableFileTest, MissingFileFailsQuietly)
 {
-    ExpectNotOpened(LoadTableFile(folder / "missing.txt", *table));
+    ExpectNotOpened(LoadTableFile(folder / "missing.txt", table));
 }
 
 TEST_F(TableFileTest, FolderFailsQuietly)
 {
-    ExpectNotOpened(LoadTableFile(folder.Path(), *table));
+    ExpectNotOpened(LoadTableFile(folder.Path(), table));
 }
 
 TEST_F(TableFileTest, FifoFailsQuietlyWithoutBlocking)
 {
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
-    ExpectNotOpened(LoadTableFile(folder / "fifo", *table));
+    ExpectNotOpened(LoadTableFile(folder / "fifo", table));
 }
 
 TEST_F(TableFileTest, FileBeingWrittenFailsQuietly)
@@ -273,7 +265,7 @@ TEST_F(TableFileTest, FileBeingWrittenFailsQuietly)
     rtl::TextFileWriter writer;
     writer.Rewrite(folder / "table.txt");
     ASSERT_EQ(writer.IOResult(), 0);
-    ExpectNotOpened(LoadTableFile(folder / "table.txt", *table));
+    ExpectNotOpened(LoadTableFile(folder / "table.txt", table));
 }
 
 TEST_F(TableFileTest, FixtureFileLoads)

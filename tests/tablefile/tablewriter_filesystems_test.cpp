@@ -28,8 +28,6 @@
 #include <thread>
 #include <vector>
 
-#include "rtl/base/ioerror.h"
-#include "rtl/sys/syscalls.h"
 #include "tests/support/faultinjection.h"
 #include "table/tfunction.h"
 #include "tablefile/tablewriter.h"

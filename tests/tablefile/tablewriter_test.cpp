@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "rtl/base/ioerror.h"
-#include "rtl/sys/syscalls.h"
 #include "tests/support/faultinjection.h"
 #include "rtl/textfile/textfilereader.h"
 #include "tablefile/tablereader.h"
@@ -97,6 +96,16 @@ TEST(TableRoundTrip, FullTableReadsBackUnchanged)
     EXPECT_EQ(RowsOf(fromText), FullTable());
 }
 
+// A save that did not finish, with `code` and, when given, its message.
+void ExpectSaveFailed(const rtl::FileOutcome& saved, int code, const char* message = nullptr)
+{
+    EXPECT_NE(saved.end, rtl::FileEnd::Finished) << "no error";
+    EXPECT_EQ(saved.code, code);
+    if (message != nullptr) {
+        EXPECT_EQ(rtl::InOutErrorMessage(saved.code), message);
+    }
+}
+
 class TableSaveTest : public testing::Test {
 protected:
     void TearDown() override { rtl::sys::ClearFailures(); }
@@ -128,7 +137,7 @@ class TableSaveOpenFailure : public testing::TestWithParam<OpenFailureCase> {};
 
 // A save that writes nothing says why, like any other failed save, and
 // leaves the folder as it was.
-TEST_P(TableSaveOpenFailure, ThrowsTheNearestCodeAndTouchesNothing)
+TEST_P(TableSaveOpenFailure, FailsWithTheNearestCodeAndTouchesNothing)
 {
     const OpenFailureCase& c = GetParam();
     TempFolder folder;
@@ -142,12 +151,7 @@ TEST_P(TableSaveOpenFailure, ThrowsTheNearestCodeAndTouchesNothing)
         reader.Open(path);
         ASSERT_EQ(reader.IOResult(), 0);
     }
-    {
-        const rtl::FileOutcome saved = SaveTableFile(path, *TableOf({{12, -7, 0}, {3, 3, 100}}));
-        EXPECT_NE(saved.end, rtl::FileEnd::Finished) << "no error";
-        EXPECT_EQ(saved.code, c.code);
-        EXPECT_EQ(rtl::InOutErrorMessage(saved.code), c.message);
-    }
+    ExpectSaveFailed(SaveTableFile(path, *TableOf({{12, -7, 0}, {3, 3, 100}})), c.code, c.message);
     EXPECT_EQ(folder.Names(), before);
     if (existed) {
         EXPECT_EQ(ReadBytes(path), content);
@@ -216,14 +220,9 @@ TEST_F(TableSaveTest, NameReplacedBeforeTheLockStartsTheSaveAgain)
     EXPECT_EQ(folder.Names(), std::set<std::string>{"table.txt"});
 }
 
-TEST_F(TableSaveTest, FullDeviceThrowsDiskFull)
+TEST_F(TableSaveTest, FullDeviceFailsWithDiskFull)
 {
-    {
-        const rtl::FileOutcome saved = SaveTableFile("/dev/full", *table);
-        EXPECT_NE(saved.end, rtl::FileEnd::Finished) << "no error";
-        EXPECT_EQ(saved.code, 101);
-        EXPECT_EQ(rtl::InOutErrorMessage(saved.code), "Disk full");
-    }
+    ExpectSaveFailed(SaveTableFile("/dev/full", *table), 101, "Disk full");
 }
 
 TEST_F(TableSaveTest, FullDeviceFailsAtTheRowThatFillsABlock)
@@ -231,11 +230,7 @@ TEST_F(TableSaveTest, FullDeviceFailsAtTheRowThatFillsABlock)
     // Rows of 26 bytes: the fifth fills the first block of 128.
     const auto rows = TableOf(Rows(10, Row{kMin, 0, kMax}));
     rtl::sys::FailOnce(rtl::sys::Call::Write, ENOSPC);
-    {
-        const rtl::FileOutcome saved = SaveTableFile(folder / "table.txt", *rows);
-        EXPECT_NE(saved.end, rtl::FileEnd::Finished) << "no error";
-        EXPECT_EQ(saved.code, 101);
-    }
+    ExpectSaveFailed(SaveTableFile(folder / "table.txt", *rows), 101);
     // A new file is written directly: it holds what reached it.
     EXPECT_EQ(ReadBytes(folder / "table.txt"), "");
 }
@@ -256,7 +251,6 @@ TEST_F(TableSaveTest, SymbolicLinkIsFollowedAndModeKept)
 
 using rtl::sys::Call;
 
-enum class Outcome { Throws, Saves };
 // The target before the save: none, a file with one link (replaced by rename
 // where it can be), a file with a second hard link (written in place).
 enum class Target { New, Single, Linked };
@@ -273,8 +267,7 @@ struct SaveFault {
     rtl::sys::Call call;
     int skip;
     int error;
-    Outcome outcome;
-    int code;
+    int code;  // 0: saved
     std::string message;
     Remains remains;
     bool replaced;  // the name holds a new file afterwards
@@ -319,18 +312,10 @@ TEST_P(TableSaveFault, EndsSavedOrWithTheCodeAndKeepsTheFile)
 
     if (!c.unnamed) rtl::sys::FailOnce(Call::OpenTmpFile, EOPNOTSUPP);
     rtl::sys::FailOnce(c.call, c.error, c.skip);
-    switch (c.outcome) {
-    case Outcome::Saves:
+    if (c.code == 0) {
         EXPECT_EQ(SaveTableFile(path, *table).end, rtl::FileEnd::Finished);
-        break;
-    case Outcome::Throws:
-        {
-            const rtl::FileOutcome saved = SaveTableFile(path, *table);
-            EXPECT_NE(saved.end, rtl::FileEnd::Finished) << "no error";
-            EXPECT_EQ(saved.code, c.code);
-            EXPECT_EQ(rtl::InOutErrorMessage(saved.code), c.message);
-        }
-        break;
+    } else {
+        ExpectSaveFailed(SaveTableFile(path, *table), c.code, c.message.c_str());
     }
     EXPECT_FALSE(rtl::sys::FailurePending(c.call)) << "the call was never made";
     rtl::sys::ClearFailures();
@@ -366,113 +351,113 @@ constexpr bool kNamed = false;
 
 const SaveFault kSaveFaults[] = {
     // The target cannot be opened or locked: nothing is written, and the box says why.
-    {"OpenTargetDenied", kSingle, kUnnamed, Call::Open, 0, EACCES, Outcome::Throws, 5, "File access denied",
+    {"OpenTargetDenied", kSingle, kUnnamed, Call::Open, 0, EACCES, 5, "File access denied",
      Remains::Old, false},
-    {"LockHeld", kSingle, kUnnamed, Call::Flock, 0, EWOULDBLOCK, Outcome::Throws, 5, "File access denied",
+    {"LockHeld", kSingle, kUnnamed, Call::Flock, 0, EWOULDBLOCK, 5, "File access denied",
      Remains::Old, false},
-    {"LockFails", kSingle, kUnnamed, Call::Flock, 0, ENOLCK, Outcome::Throws, 1000 + ENOLCK, "I/O error 1037",
+    {"LockFails", kSingle, kUnnamed, Call::Flock, 0, ENOLCK, 1000 + ENOLCK, "I/O error 1037",
      Remains::Old, false},
     // Whether the name still leads to the locked file: a name gone meanwhile
     // starts the save again; one that cannot be looked at is taken as it is.
-    {"NameGoneAfterTheLock", kSingle, kUnnamed, Call::Stat, 0, ENOENT, Outcome::Saves, 0, "", Remains::New, true},
-    {"NameCannotBeChecked", kSingle, kUnnamed, Call::Stat, 0, EIO, Outcome::Saves, 0, "", Remains::New, true},
+    {"NameGoneAfterTheLock", kSingle, kUnnamed, Call::Stat, 0, ENOENT, 0, "", Remains::New, true},
+    {"NameCannotBeChecked", kSingle, kUnnamed, Call::Stat, 0, EIO, 0, "", Remains::New, true},
     // The replacement cannot be made or cannot carry the target: in place.
-    {"TargetCannotBeExamined", kSingle, kUnnamed, Call::Fstat, 0, EIO, Outcome::Saves, 0, "", Remains::New, false},
-    {"MountCannotBeExamined", kSingle, kUnnamed, Call::Statx, 0, EIO, Outcome::Saves, 0, "", Remains::New, false},
-    {"KernelWithoutStatx", kSingle, kUnnamed, Call::Statx, 0, ENOSYS, Outcome::Saves, 0, "", Remains::New, true},
-    {"FolderFlagsUnreadable", kSingle, kUnnamed, Call::Ioctl, 0, EIO, Outcome::Saves, 0, "", Remains::New, false},
-    {"FolderWithoutFlags", kSingle, kUnnamed, Call::Ioctl, 0, ENOTTY, Outcome::Saves, 0, "", Remains::New, true},
-    {"FileSystemUnknown", kSingle, kUnnamed, Call::Fstatfs, 0, EIO, Outcome::Saves, 0, "", Remains::New, false},
-    {"TargetFlagsUnreadable", kSingle, kUnnamed, Call::Ioctl, 1, EIO, Outcome::Saves, 0, "", Remains::New, false},
-    {"NewFileFlagsUnreadable", kSingle, kUnnamed, Call::Ioctl, 2, EIO, Outcome::Saves, 0, "", Remains::New, false},
-    {"DosAttributesUnreadable", kSingle, kUnnamed, Call::GetXattr, 0, EIO, Outcome::Saves, 0, "", Remains::New,
+    {"TargetCannotBeExamined", kSingle, kUnnamed, Call::Fstat, 0, EIO, 0, "", Remains::New, false},
+    {"MountCannotBeExamined", kSingle, kUnnamed, Call::Statx, 0, EIO, 0, "", Remains::New, false},
+    {"KernelWithoutStatx", kSingle, kUnnamed, Call::Statx, 0, ENOSYS, 0, "", Remains::New, true},
+    {"FolderFlagsUnreadable", kSingle, kUnnamed, Call::Ioctl, 0, EIO, 0, "", Remains::New, false},
+    {"FolderWithoutFlags", kSingle, kUnnamed, Call::Ioctl, 0, ENOTTY, 0, "", Remains::New, true},
+    {"FileSystemUnknown", kSingle, kUnnamed, Call::Fstatfs, 0, EIO, 0, "", Remains::New, false},
+    {"TargetFlagsUnreadable", kSingle, kUnnamed, Call::Ioctl, 1, EIO, 0, "", Remains::New, false},
+    {"NewFileFlagsUnreadable", kSingle, kUnnamed, Call::Ioctl, 2, EIO, 0, "", Remains::New, false},
+    {"DosAttributesUnreadable", kSingle, kUnnamed, Call::GetXattr, 0, EIO, 0, "", Remains::New,
      false},
-    {"RealPathFails", kSingle, kUnnamed, Call::RealPath, 0, ELOOP, Outcome::Saves, 0, "", Remains::New, false},
-    {"FolderCannotBeOpened", kSingle, kUnnamed, Call::Open, 1, EMFILE, Outcome::Saves, 0, "", Remains::New, false},
-    {"FolderTakesNoNewFile", kSingle, kUnnamed, Call::OpenTmpFile, 0, EACCES, Outcome::Saves, 0, "", Remains::New, false},
-    {"NoInodeForTheNewFile", kSingle, kUnnamed, Call::OpenTmpFile, 0, ENOSPC, Outcome::Saves, 0, "", Remains::New, false},
-    {"NewFileCannotBeExamined", kSingle, kUnnamed, Call::Fstat, 1, EIO, Outcome::Saves, 0, "", Remains::New, false},
-    {"OwnerCannotBeGiven", kSingle, kUnnamed, Call::Fchown, 0, EPERM, Outcome::Saves, 0, "", Remains::New, false},
-    {"PermissionsCannotBeCopied", kSingle, kUnnamed, Call::CopyPermissions, 0, EOPNOTSUPP, Outcome::Saves, 0, "",
+    {"RealPathFails", kSingle, kUnnamed, Call::RealPath, 0, ELOOP, 0, "", Remains::New, false},
+    {"FolderCannotBeOpened", kSingle, kUnnamed, Call::Open, 1, EMFILE, 0, "", Remains::New, false},
+    {"FolderTakesNoNewFile", kSingle, kUnnamed, Call::OpenTmpFile, 0, EACCES, 0, "", Remains::New, false},
+    {"NoInodeForTheNewFile", kSingle, kUnnamed, Call::OpenTmpFile, 0, ENOSPC, 0, "", Remains::New, false},
+    {"NewFileCannotBeExamined", kSingle, kUnnamed, Call::Fstat, 1, EIO, 0, "", Remains::New, false},
+    {"OwnerCannotBeGiven", kSingle, kUnnamed, Call::Fchown, 0, EPERM, 0, "", Remains::New, false},
+    {"PermissionsCannotBeCopied", kSingle, kUnnamed, Call::CopyPermissions, 0, EOPNOTSUPP, 0, "",
      Remains::New, false},
-    {"ModeCannotBeKept", kSingle, kUnnamed, Call::Fchmod, 0, EPERM, Outcome::Saves, 0, "", Remains::New, false},
-    {"AttributesCannotBeCopied", kSingle, kUnnamed, Call::CopyAttributes, 0, EOPNOTSUPP, Outcome::Saves, 0, "",
+    {"ModeCannotBeKept", kSingle, kUnnamed, Call::Fchmod, 0, EPERM, 0, "", Remains::New, false},
+    {"AttributesCannotBeCopied", kSingle, kUnnamed, Call::CopyAttributes, 0, EOPNOTSUPP, 0, "",
      Remains::New, false},
-    {"IdentityCannotBeChecked", kSingle, kUnnamed, Call::Fstat, 2, EIO, Outcome::Saves, 0, "", Remains::New, false},
+    {"IdentityCannotBeChecked", kSingle, kUnnamed, Call::Fstat, 2, EIO, 0, "", Remains::New, false},
     // No unnamed files here: a named one does the same.
-    {"UnnamedFilesUnsupported", kSingle, kUnnamed, Call::OpenTmpFile, 0, EOPNOTSUPP, Outcome::Saves, 0, "",
+    {"UnnamedFilesUnsupported", kSingle, kUnnamed, Call::OpenTmpFile, 0, EOPNOTSUPP, 0, "",
      Remains::New, true},
-    {"UnnamedFilesUnknownToTheKernel", kSingle, kUnnamed, Call::OpenTmpFile, 0, EISDIR, Outcome::Saves, 0, "",
+    {"UnnamedFilesUnknownToTheKernel", kSingle, kUnnamed, Call::OpenTmpFile, 0, EISDIR, 0, "",
      Remains::New, true},
     // Writing the replacement fails: the old file stays whole.
-    {"FirstBlockDiskFull", kSingle, kUnnamed, Call::Write, 0, ENOSPC, Outcome::Throws, 101, "Disk full", Remains::Old,
+    {"FirstBlockDiskFull", kSingle, kUnnamed, Call::Write, 0, ENOSPC, 101, "Disk full", Remains::Old,
      false},
-    {"ThirdBlockFails", kSingle, kUnnamed, Call::Write, 2, EIO, Outcome::Throws, 1005, "I/O error 1005", Remains::Old,
+    {"ThirdBlockFails", kSingle, kUnnamed, Call::Write, 2, EIO, 1005, "I/O error 1005", Remains::Old,
      false},
-    {"LastBlockAtCloseFails", kSingle, kUnnamed, Call::Write, 20, EFBIG, Outcome::Throws, 101, "Disk full",
+    {"LastBlockAtCloseFails", kSingle, kUnnamed, Call::Write, 20, EFBIG, 101, "Disk full",
      Remains::Old, false},
-    {"InterruptedWriteIsRetried", kSingle, kUnnamed, Call::Write, 1, EINTR, Outcome::Saves, 0, "", Remains::New, true},
-    {"FlushToDiskFails", kSingle, kUnnamed, Call::Fsync, 0, EIO, Outcome::Throws, 1005, "I/O error 1005", Remains::Old,
+    {"InterruptedWriteIsRetried", kSingle, kUnnamed, Call::Write, 1, EINTR, 0, "", Remains::New, true},
+    {"FlushToDiskFails", kSingle, kUnnamed, Call::Fsync, 0, EIO, 1005, "I/O error 1005", Remains::Old,
      false},
-    {"LinkingInFails", kSingle, kUnnamed, Call::Link, 0, ENOSPC, Outcome::Throws, 101, "Disk full", Remains::Old,
+    {"LinkingInFails", kSingle, kUnnamed, Call::Link, 0, ENOSPC, 101, "Disk full", Remains::Old,
      false},
-    {"NameTakenWhenLinking", kSingle, kUnnamed, Call::Link, 0, EEXIST, Outcome::Saves, 0, "", Remains::New, true},
-    {"CloseNewFileFails", kSingle, kUnnamed, Call::Close, 0, EDQUOT, Outcome::Throws, 101, "Disk full", Remains::Old,
+    {"NameTakenWhenLinking", kSingle, kUnnamed, Call::Link, 0, EEXIST, 0, "", Remains::New, true},
+    {"CloseNewFileFails", kSingle, kUnnamed, Call::Close, 0, EDQUOT, 101, "Disk full", Remains::Old,
      false},
-    {"RenameDenied", kSingle, kUnnamed, Call::Rename, 0, EACCES, Outcome::Throws, 5, "File access denied",
+    {"RenameDenied", kSingle, kUnnamed, Call::Rename, 0, EACCES, 5, "File access denied",
      Remains::Old, false},
-    {"RenameAcrossDevices", kSingle, kUnnamed, Call::Rename, 0, EXDEV, Outcome::Throws, 1018, "I/O error 1018",
+    {"RenameAcrossDevices", kSingle, kUnnamed, Call::Rename, 0, EXDEV, 1018, "I/O error 1018",
      Remains::Old, false},
     // After the rename the rows are in the file; a failed folder sync is still told.
-    {"FolderSyncFails", kSingle, kUnnamed, Call::Fsync, 1, EIO, Outcome::Throws, 1005, "I/O error 1005",
+    {"FolderSyncFails", kSingle, kUnnamed, Call::Fsync, 1, EIO, 1005, "I/O error 1005",
      Remains::New, true},
     // The old file is closed before the rename, the folder after it.
-    {"CloseOldFileBeforeReplacing", kSingle, kUnnamed, Call::Close, 1, EIO, Outcome::Saves, 0, "", Remains::New, true},
-    {"CloseFolderFails", kSingle, kUnnamed, Call::Close, 2, EIO, Outcome::Saves, 0, "", Remains::New, true},
+    {"CloseOldFileBeforeReplacing", kSingle, kUnnamed, Call::Close, 1, EIO, 0, "", Remains::New, true},
+    {"CloseFolderFails", kSingle, kUnnamed, Call::Close, 2, EIO, 0, "", Remains::New, true},
 
     // The same through a named new file.
-    {"NamedFileCannotBeMade", kSingle, kNamed, Call::Open, 2, EACCES, Outcome::Saves, 0, "", Remains::New, false},
-    {"NamedFileNameTaken", kSingle, kNamed, Call::Open, 2, EEXIST, Outcome::Saves, 0, "", Remains::New, true},
-    {"NamedFileCannotCarryAttributes", kSingle, kNamed, Call::CopyAttributes, 0, EOPNOTSUPP, Outcome::Saves, 0, "",
+    {"NamedFileCannotBeMade", kSingle, kNamed, Call::Open, 2, EACCES, 0, "", Remains::New, false},
+    {"NamedFileNameTaken", kSingle, kNamed, Call::Open, 2, EEXIST, 0, "", Remains::New, true},
+    {"NamedFileCannotCarryAttributes", kSingle, kNamed, Call::CopyAttributes, 0, EOPNOTSUPP, 0, "",
      Remains::New, false},
-    {"NamedFileDiskFull", kSingle, kNamed, Call::Write, 0, ENOSPC, Outcome::Throws, 101, "Disk full", Remains::Old,
+    {"NamedFileDiskFull", kSingle, kNamed, Call::Write, 0, ENOSPC, 101, "Disk full", Remains::Old,
      false},
-    {"NamedFileFlushFails", kSingle, kNamed, Call::Fsync, 0, EIO, Outcome::Throws, 1005, "I/O error 1005",
+    {"NamedFileFlushFails", kSingle, kNamed, Call::Fsync, 0, EIO, 1005, "I/O error 1005",
      Remains::Old, false},
-    {"NamedFileCloseFails", kSingle, kNamed, Call::Close, 0, EIO, Outcome::Throws, 1005, "I/O error 1005",
+    {"NamedFileCloseFails", kSingle, kNamed, Call::Close, 0, EIO, 1005, "I/O error 1005",
      Remains::Old, false},
-    {"NamedFileRenameDenied", kSingle, kNamed, Call::Rename, 0, EACCES, Outcome::Throws, 5, "File access denied",
+    {"NamedFileRenameDenied", kSingle, kNamed, Call::Rename, 0, EACCES, 5, "File access denied",
      Remains::Old, false},
-    {"NamedFileFolderSyncFails", kSingle, kNamed, Call::Fsync, 1, EIO, Outcome::Throws, 1005, "I/O error 1005",
+    {"NamedFileFolderSyncFails", kSingle, kNamed, Call::Fsync, 1, EIO, 1005, "I/O error 1005",
      Remains::New, true},
 
     // A second hard link: written in place, holding what reached it.
-    {"LinkedLockHeld", kLinked, kUnnamed, Call::Flock, 0, EWOULDBLOCK, Outcome::Throws, 5, "File access denied",
+    {"LinkedLockHeld", kLinked, kUnnamed, Call::Flock, 0, EWOULDBLOCK, 5, "File access denied",
      Remains::Old, false},
-    {"LinkedCutFails", kLinked, kUnnamed, Call::Ftruncate, 0, EIO, Outcome::Throws, 1005, "I/O error 1005",
+    {"LinkedCutFails", kLinked, kUnnamed, Call::Ftruncate, 0, EIO, 1005, "I/O error 1005",
      Remains::Old, false},
-    {"LinkedThirdBlockFails", kLinked, kUnnamed, Call::Write, 2, EIO, Outcome::Throws, 1005, "I/O error 1005",
+    {"LinkedThirdBlockFails", kLinked, kUnnamed, Call::Write, 2, EIO, 1005, "I/O error 1005",
      Remains::Prefix, false, 256},
-    {"LinkedLastBlockFails", kLinked, kUnnamed, Call::Write, 20, ENOSPC, Outcome::Throws, 101, "Disk full",
+    {"LinkedLastBlockFails", kLinked, kUnnamed, Call::Write, 20, ENOSPC, 101, "Disk full",
      Remains::Prefix, false, 2560},
-    {"LinkedFlushToDiskFails", kLinked, kUnnamed, Call::Fsync, 0, EIO, Outcome::Throws, 1005, "I/O error 1005",
+    {"LinkedFlushToDiskFails", kLinked, kUnnamed, Call::Fsync, 0, EIO, 1005, "I/O error 1005",
      Remains::New, false},
-    {"LinkedCloseFails", kLinked, kUnnamed, Call::Close, 0, EDQUOT, Outcome::Throws, 101, "Disk full", Remains::New,
+    {"LinkedCloseFails", kLinked, kUnnamed, Call::Close, 0, EDQUOT, 101, "Disk full", Remains::New,
      false},
 
     // No file yet: it is created and written directly. A save that fails
     // before writing removes the file it made.
-    {"NewFileCreateFails", kNew, kUnnamed, Call::Open, 1, EMFILE, Outcome::Throws, 4, "Too many open files",
+    {"NewFileCreateFails", kNew, kUnnamed, Call::Open, 1, EMFILE, 4, "Too many open files",
      Remains::Nothing, false},
-    {"NewFileLockHeld", kNew, kUnnamed, Call::Flock, 0, EWOULDBLOCK, Outcome::Throws, 5, "File access denied",
+    {"NewFileLockHeld", kNew, kUnnamed, Call::Flock, 0, EWOULDBLOCK, 5, "File access denied",
      Remains::Nothing, false},
-    {"NewFileLockFails", kNew, kUnnamed, Call::Flock, 0, ENOLCK, Outcome::Throws, 1000 + ENOLCK, "I/O error 1037",
+    {"NewFileLockFails", kNew, kUnnamed, Call::Flock, 0, ENOLCK, 1000 + ENOLCK, "I/O error 1037",
      Remains::Nothing, false},
-    {"NewFileWriteFails", kNew, kUnnamed, Call::Write, 0, EIO, Outcome::Throws, 1005, "I/O error 1005", Remains::Empty,
+    {"NewFileWriteFails", kNew, kUnnamed, Call::Write, 0, EIO, 1005, "I/O error 1005", Remains::Empty,
      false},
-    {"NewFileFlushToDiskFails", kNew, kUnnamed, Call::Fsync, 0, EIO, Outcome::Throws, 1005, "I/O error 1005",
+    {"NewFileFlushToDiskFails", kNew, kUnnamed, Call::Fsync, 0, EIO, 1005, "I/O error 1005",
      Remains::New, false},
-    {"NewFileCloseFails", kNew, kUnnamed, Call::Close, 0, EROFS, Outcome::Throws, 5, "File access denied",
+    {"NewFileCloseFails", kNew, kUnnamed, Call::Close, 0, EROFS, 5, "File access denied",
      Remains::New, false},
 };
 
@@ -501,11 +486,7 @@ TEST_P(TableSaveCleanupFault, FailedRemovalStillReportsTheWriteError)
     if (!GetParam().unnamed) rtl::sys::FailOnce(Call::OpenTmpFile, EOPNOTSUPP);
     rtl::sys::FailOnce(Call::Write, ENOSPC);
     rtl::sys::FailOnce(Call::Unlink, EIO);
-    {
-        const rtl::FileOutcome saved = SaveTableFile(path, *TableOf(FullTable()));
-        EXPECT_NE(saved.end, rtl::FileEnd::Finished) << "no error";
-        EXPECT_EQ(saved.code, 101);
-    }
+    ExpectSaveFailed(SaveTableFile(path, *TableOf(FullTable())), 101);
     EXPECT_EQ(rtl::sys::FailurePending(Call::Unlink), GetParam().unnamed) << "removal needed only for a named file";
     rtl::sys::ClearFailures();
     EXPECT_EQ(ReadBytes(path), "old\r\n");
