@@ -10,10 +10,11 @@
 
 namespace bench {
 
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 if missing.
-inline long StatusKiB(const char* field)
+// A field of a process's status file in KiB ("VmRSS", "VmHWM"); -1 if
+// missing.
+inline long StatusKiB(const char* field, const std::string& statusFile = "/proc/self/status")
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status(statusFile);
     std::string line;
     const std::size_t length = std::strlen(field);
     while (std::getline(status, line)) {

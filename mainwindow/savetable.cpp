@@ -13,7 +13,7 @@
 rtl::FileOutcome SaveTable(const tfunction& table)
 {
     if (!Form1->SaveDialog1->Execute()) {
-        return {rtl::FileEnd::Stopped, 0};
+        return {rtl::FileEnd::NotOpened, 0};
     }
     const QByteArray name = QFile::encodeName(Form1->SaveDialog1->FileName());
     const ui::BusyCursor busy;

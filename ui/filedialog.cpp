@@ -82,9 +82,9 @@ class PopupsGoOnHide final : public QObject {
 public:
     using QObject::QObject;
 
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide && watched == parent()) {
+        if (event->type() == QEvent::Hide) {
             while (QWidget* popup = QApplication::activePopupWidget()) {
                 popup->close();
             }

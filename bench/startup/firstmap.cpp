@@ -2,8 +2,8 @@
 // server of $DISPLAY, as a desktop sees the start-up: an X client of its own
 // watches the root window, starts each program in turn, and ends it once its
 // window is mapped. The programs are alternated run by run, so that the
-// machine's drift touches them alike, and each run's ratio to the first
-// program's run next to it is reported with the times. Peak resident memory
+// machine's drift touches them alike, and each run's ratio to the last
+// program's (the yardstick's) run next to it is reported with the times. Peak resident memory
 // is read from /proc at the map.
 //
 // Usage: firstmap_bench RUNS PROGRAM...
@@ -21,11 +21,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "bench/processmemory.h"
 
 extern char** environ;
 
@@ -43,16 +44,12 @@ using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
 // VmHWM of `pid`, in MiB; 0 when it cannot be read.
 double PeakMiB(pid_t pid)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
+    const long kib = bench::StatusKiB("VmHWM", "/proc/" + std::to_string(pid) + "/status");
+    return kib > 0 ? static_cast<double>(kib) / 1024.0 : 0;
 }
 
 // Waits for the map of a new top-level window that is not override-redirect
-// (a tooltip or a menu is not the program's window). nullopt when the
+// (a tooltip or a menu is not the program's window). False when the
 // connection breaks.
 bool WaitForMap(xcb_connection_t* connection)
 {
@@ -126,13 +123,15 @@ int main(int argc, char** argv)
     }
 
     std::printf("%-40s %10s %10s %10s %12s\n", "program", "median ms", "min ms", "max ms", "peak MiB");
+    std::vector<double> medianMs;
     for (std::size_t i = 0; i < programs.size(); ++i) {
         std::vector<double> times, peaks;
         for (const Run& r : results[i]) {
             times.push_back(r.milliseconds);
             peaks.push_back(r.peakMiB);
         }
-        std::printf("%-40s %10.1f %10.1f %10.1f %12.1f\n", programs[i].c_str(), Median(times),
+        medianMs.push_back(Median(times));
+        std::printf("%-40s %10.1f %10.1f %10.1f %12.1f\n", programs[i].c_str(), medianMs.back(),
                     *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
                     Median(peaks));
     }
@@ -148,15 +147,7 @@ int main(int argc, char** argv)
         std::sort(sorted.begin(), sorted.end());
         std::printf("%s / %s: time ratio median %.3f (quartiles %.3f to %.3f), ratio of medians %.3f, memory %.3f\n",
                     programs[i].c_str(), programs[base].c_str(), Median(ratios), sorted[sorted.size() / 4],
-                    sorted[sorted.size() * 3 / 4], [&] {
-                        std::vector<double> a, b;
-                        for (int run = 0; run < runs; ++run) {
-                            a.push_back(results[i][run].milliseconds);
-                            b.push_back(results[base][run].milliseconds);
-                        }
-                        return Median(a) / Median(b);
-                    }(),
-                    Median(memory));
+                    sorted[sorted.size() * 3 / 4], medianMs[i] / medianMs[base], Median(memory));
     }
     return 0;
 }

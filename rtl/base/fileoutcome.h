@@ -2,7 +2,7 @@
 
 // How the work of a file command ended: the one way the core reports a
 // failure upwards. The core never throws an input/output error; the command
-// layer turns a failed outcome into one, once (mainwindow/fileoutcome.h).
+// layer turns a failed outcome into one, once (mainwindow/fileerror.h).
 
 namespace rtl {
 
