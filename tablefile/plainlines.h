@@ -12,17 +12,17 @@
 // is therefore a run of whole, valid records, and a reader that keeps no
 // values may pass over it without reading a number.
 
+#include "rtl/textfile/textfilereader.h"
 #include "tablefile/scanpath.h"
 
 namespace tablefile::plainlines {
 
-// Returns the end of the run of plain lines that begins at `p`: `p` itself
-// when the first line is not plain, otherwise the byte after the last LF of
-// the run. The caller guarantees that the byte before `p`, if any, ends a
-// line, that a 0x1A byte follows `p` somewhere (the reader's guard byte),
-// and that 64 bytes past that 0x1A may be read. A line that is not plain
-// (or not known to be) ends the run; so does the first 0x1A.
-using Skipper = const unsigned char* (*)(const unsigned char* p) noexcept;
+// The reader's line pass (rtl::TextFileReader::LinePass, whose contract on
+// what may be read holds): returns the end of the run of plain lines that
+// begins at `p`, `p` itself when the first line is not plain, otherwise the
+// byte after the last LF of the run. A line that is not plain (or not known
+// to be) ends the run; so does the first 0x1A.
+using Skipper = rtl::TextFileReader::LinePass;
 
 // The skipper for `path`, nullptr for the scalar path (or a path this build
 // has no code for). The caller checks that the CPU supports `path`.

@@ -2,15 +2,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <type_traits>
 
 #include "rtl/textfile/textfilereader.h"
 #include "table/tfunction.h"
 #include "tablefile/plainlines.h"
 
 namespace {
-
-static_assert(std::is_same_v<tablefile::plainlines::Skipper, rtl::TextFileReader::LinePass>);
 
 // A reader that passes plain lines on `options.path`, or the fastest path
 // this CPU has.

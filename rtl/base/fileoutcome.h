@@ -18,8 +18,6 @@ struct FileOutcome {
     // The numbered code (rtl/base/ioerror.h): for Failed the error's, for
     // NotOpened why the open failed (0 when no file was asked for).
     int code = 0;
-
-    bool operator==(const FileOutcome&) const = default;
 };
 
 }  // namespace rtl

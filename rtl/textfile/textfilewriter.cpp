@@ -32,7 +32,6 @@ void TextFileWriter::Abandon() noexcept
     replacement_.Abandon();
     target_.Reset();
     way_ = Way::Closed;
-    fd_ = -1;
     failure_ = 0;
     used_ = 0;
 }
@@ -130,24 +129,21 @@ bool TextFileWriter::Prepare(const std::string& path, int fd, const struct stat*
         const int flags = sys::FcntlGetFlags(fd);
         if (flags < 0 || sys::FcntlSetFlags(fd, flags & ~O_NONBLOCK) != 0) return false;
         way_ = Way::AsItIs;
-        fd_ = fd;
         return true;
     }
     if (!created && status != nullptr && status->st_nlink == 1 && replacement_.Create(path, fd, *status)) {
         way_ = Way::Replace;
-        fd_ = replacement_.Fd();
         return true;
     }
     // In place: cut only now that the lock keeps other writers out.
     if (!created && sys::Ftruncate(fd, 0) != 0) return false;
     way_ = Way::InPlace;
-    fd_ = fd;
     return true;
 }
 
 void TextFileWriter::Write(std::string_view text)
 {
-    if (fd_ < 0) {
+    if (way_ == Way::Closed) {
         Record(kErrorFileNotOpen);
         return;
     }
@@ -168,7 +164,7 @@ void TextFileWriter::Flush()
     // After a lost block the file would have a gap: it keeps what came before.
     if (failure_ != 0) return;
     while (left != 0) {
-        const ssize_t n = sys::Write(fd_, p, left);
+        const ssize_t n = sys::Write(Destination(), p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             failure_ = CodeOfErrno();
@@ -182,7 +178,7 @@ void TextFileWriter::Flush()
 
 void TextFileWriter::Close()
 {
-    if (fd_ < 0) return;
+    if (way_ == Way::Closed) return;
     if (used_ != 0) Flush();
 
     int code = failure_;

@@ -101,10 +101,15 @@ private:
     // Closes everything; a replacement is removed.
     void Abandon() noexcept;
     void Record(int code) noexcept { result_ = code; }
+    // Where the bytes go: the replacement, else the target; -1 while closed.
+    int Destination() const noexcept
+    {
+        if (way_ == Way::Closed) return -1;
+        return way_ == Way::Replace ? replacement_.Fd() : target_.Get();
+    }
 
     Way way_ = Way::Closed;
     sys::UniqueFd target_;  // the target, held locked while it is open
-    int fd_ = -1;           // where the bytes go: the target or its replacement
     ReplacementFile replacement_;
     int failure_ = 0;  // code of a failed write: the file is incomplete
     char buffer_[kBlockSize];
