@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QRawFont>
 #include <QRect>
 #include <QWidget>
 
@@ -38,10 +41,36 @@ QFont ScaledFont(int pixelsPerInch)
     return font;
 }
 
+namespace {
+
+// The design font's line height. When `font` is the design font at another
+// size with a scalable face, that face is measured at the design size:
+// asking for the design font itself would have fontconfig match the family
+// all over again, about 2% of the start-up's instructions. A bitmap face may
+// come in other files at other sizes, so it is matched.
+int DesignLineHeight(const QFont& font)
+{
+    QFont atDesignSize = font;
+    atDesignSize.setPixelSize(kDesignFontPixels);
+    const QFont design = DesignFont();
+    if (atDesignSize == design && font.pixelSize() != kDesignFontPixels) {
+        const QFontInfo face(font);
+        QRawFont raw = QRawFont::fromFont(font);
+        if (raw.isValid() && QFontDatabase::isSmoothlyScalable(face.family(), face.styleName())) {
+            raw.setPixelSize(kDesignFontPixels);
+            if (raw.isValid()) {
+                return qRound(raw.ascent()) + qRound(raw.descent());
+            }
+        }
+    }
+    return QFontMetrics(design).height();
+}
+
+}  // namespace
+
 int TextHeight(const QFont& font)
 {
-    const int designHeight = QFontMetrics(DesignFont()).height();
-    return MulDiv(QFontMetrics(font).height(), kDesignTextHeight, designHeight);
+    return MulDiv(QFontMetrics(font).height(), kDesignTextHeight, DesignLineHeight(font));
 }
 
 QRect ScaleRect(const QRect& rect, int textHeight)

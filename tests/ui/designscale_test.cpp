@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRect>
 #include <QWidget>
@@ -63,6 +64,32 @@ TEST(TextHeightTest, GrowsWithTheResolution)
 {
     EXPECT_LT(ui::TextHeight(ui::ScaledFont(96)), 16);
     EXPECT_GT(ui::TextHeight(ui::ScaledFont(144)), 16);
+}
+
+// The text height is defined by the metrics of the scaled and the design
+// font as the font database matches them; however it is worked out, it must
+// come out the same.
+TEST(TextHeightTest, EqualsTheRatioOfTheMatchedFontsLineHeights)
+{
+    const int designHeight = QFontMetrics(ui::DesignFont()).height();
+    for (const int ppi : {48, 72, 96, 110, 120, 132, 144, 168, 192, 240, 288}) {
+        const QFont scaled = ui::ScaledFont(ppi);
+        EXPECT_EQ(ui::TextHeight(scaled), ui::MulDiv(QFontMetrics(scaled).height(), 16, designHeight))
+            << ppi << " ppi";
+    }
+}
+
+TEST(TextHeightTest, MeasuresOtherFontsAgainstTheDesignFont)
+{
+    QFont bold = ui::ScaledFont(96);
+    bold.setBold(true);
+    QFont other(QStringLiteral("DejaVu Serif"));
+    other.setPixelSize(20);
+    const int designHeight = QFontMetrics(ui::DesignFont()).height();
+    for (const QFont& font : {bold, other}) {
+        EXPECT_EQ(ui::TextHeight(font), ui::MulDiv(QFontMetrics(font).height(), 16, designHeight))
+            << font.toString().toStdString();
+    }
 }
 
 TEST(ScaleRectTest, ScalesPositionAndSize)
