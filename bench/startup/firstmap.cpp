@@ -78,6 +78,12 @@ std::optional<Run> TimeOne(xcb_connection_t* connection, const std::string& prog
     return Run{std::chrono::duration<double, std::milli>(end - start).count(), peak};
 }
 
+// The program's file name, for the table.
+std::string Name(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -122,7 +128,7 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("%-40s %10s %10s %10s %12s\n", "program", "median ms", "min ms", "max ms", "peak MiB");
+    std::printf("%-30s %10s %10s %10s %12s\n", "program", "median ms", "min ms", "max ms", "peak MiB");
     std::vector<double> medianMs;
     for (std::size_t i = 0; i < programs.size(); ++i) {
         std::vector<double> times, peaks;
@@ -131,7 +137,7 @@ int main(int argc, char** argv)
             peaks.push_back(r.peakMiB);
         }
         medianMs.push_back(Median(times));
-        std::printf("%-40s %10.1f %10.1f %10.1f %12.1f\n", programs[i].c_str(), medianMs.back(),
+        std::printf("%-30s %10.1f %10.1f %10.1f %12.1f\n", Name(programs[i]).c_str(), medianMs.back(),
                     *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
                     Median(peaks));
     }
@@ -146,7 +152,7 @@ int main(int argc, char** argv)
         std::vector<double> sorted = ratios;
         std::sort(sorted.begin(), sorted.end());
         std::printf("%s / %s: time ratio median %.3f (quartiles %.3f to %.3f), ratio of medians %.3f, memory %.3f\n",
-                    programs[i].c_str(), programs[base].c_str(), Median(ratios), sorted[sorted.size() / 4],
+                    Name(programs[i]).c_str(), Name(programs[base]).c_str(), Median(ratios), sorted[sorted.size() / 4],
                     sorted[sorted.size() * 3 / 4], medianMs[i] / medianMs[base], Median(memory));
     }
     return 0;

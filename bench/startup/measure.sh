@@ -2,8 +2,9 @@
 # The program's start-up against a plain Qt window with the same widgets,
 # as whole processes, in two ways:
 #  - exec to the first map of the window on a real X server (an Xvfb of its
-#    own, no window manager), the two programs alternated run by run in one
-#    run of firstmap_bench, with each run's ratio and the peak memory;
+#    own, no window manager), the programs alternated run by run in one run
+#    of firstmap_bench, with each run's ratio and the peak memory; the plain
+#    window also with the program's font, to tell what that font costs;
 #  - exec to the first paint under the offscreen platform, both programs in
 #    one hyperfine run, and the median peak resident memory of 5 runs.
 # Usage: bench/startup/measure.sh [build folder] [runs]
@@ -26,7 +27,7 @@ display=:$(head -n 1 "$scratch/display")
 
 echo "Exec to first map on Xvfb ($display), $runs runs each, alternated:"
 env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$scratch/runtime" \
-  "$bin/firstmap_bench" "$runs" "$bin/virmeta" "$bin/minimal_firstpaint"
+  "$bin/firstmap_bench" "$runs" "$bin/virmeta" "$bin/minimal_formfont_firstpaint" "$bin/minimal_firstpaint"
 
 echo
 echo "Exec to first paint, offscreen, in one hyperfine run:"

@@ -1,8 +1,11 @@
 // A plain Qt Widgets window with the same kinds and numbers of widgets as the
 // program's main window, built in code, ending right after its first paint.
-// The yardstick for the program's start-up.
+// The yardstick for the program's start-up. Built with
+// MINIMAL_WITH_FORM_FONT, the window also takes the program's font, so that
+// what that font costs can be told apart from the rest.
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRect>
+#include <QScreen>
 
 #include "bench/startup/quitafterpaint.h"
 
@@ -19,6 +23,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
 
     QMainWindow window;
+#ifdef MINIMAL_WITH_FORM_FONT
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(qRound(14 * window.screen()->logicalDotsPerInch() / 120));
+    window.setFont(font);
+#endif
     window.setWindowTitle(QStringLiteral("Вирмета"));
     auto* client = new QWidget(&window);
     window.setCentralWidget(client);
