@@ -235,14 +235,21 @@ private:
     bool Xdotool(const QStringList& arguments) { return session_.Run(QStringLiteral("xdotool"), arguments); }
 
     // Presses `key` until `far` holds, each time until the frame has
-    // followed it (some window managers move by a pixel a key).
+    // followed it (some window managers move by a pixel a key). On a busy
+    // machine mutter may still be setting up its move when the first key
+    // comes, and drops it: a key the frame does not follow within a few
+    // seconds is pressed again, a few times at most.
     bool Follow(const QString& key, const std::function<bool()>& far)
     {
         const XConnection& x = session_.X();
-        for (int presses = 0; !far(); ++presses) {
+        for (int presses = 0, unanswered = 0; !far(); ++presses) {
             const QPoint before = x.DeclaredFrameRect(window_).topLeft();
-            if (presses == kMaxPresses || !Keys({key}) ||
-                !PollUntil([&] { return x.DeclaredFrameRect(window_).topLeft() != before; })) {
+            if (presses == kMaxPresses || !Keys({key})) {
+                return false;
+            }
+            if (PollUntil([&] { return x.DeclaredFrameRect(window_).topLeft() != before; }, kKeyAnswerMs)) {
+                unanswered = 0;
+            } else if (++unanswered == kMaxUnanswered) {
                 return false;
             }
         }
@@ -250,6 +257,8 @@ private:
     }
 
     static constexpr int kMaxPresses = 100;
+    static constexpr int kKeyAnswerMs = 4000;
+    static constexpr int kMaxUnanswered = 5;
 
     XSession& session_;
     xcb_window_t window_;
